@@ -1,0 +1,59 @@
+// Calendar arithmetic on DateValue: composing and decomposing dates, the leap
+// year rule, today's date, and the month and year shifts used for durations.
+//
+// A DateValue counts days from 30 December 1899 (day 0) in the proleptic
+// Gregorian calendar; its fraction is the time of day. Year, month and day are
+// unsigned 16-bit numbers everywhere.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <limits>
+
+#include "datelogic/errors.h"
+
+namespace datelogic {
+
+// Counts and intermediate sums are computed in the 80-bit extended type and
+// rounded to double once; everything depends on that width.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the x87 80-bit extended type");
+
+using DateValue = double;
+using Extended = long double;
+
+struct CalendarDate {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint16_t day = 0;
+    friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+    bool isNull() const { return year == 0 && month == 0 && day == 0; }
+};
+
+inline constexpr DateValue kFirstDay = -693593;    // 1 January 0001
+inline constexpr DateValue kLastDay = 2958465;     // 31 December 9999
+
+bool LeapYear(std::uint16_t year);
+// Days of month 1..12 of the given year; 0 for any other month number.
+std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month);
+bool IsComposable(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+
+// Fails with EConvertError "Invalid argument to date encode" unless the three
+// numbers form a date of the years 1 to 9999. The result is a whole number.
+DateValue ComposeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+DateValue ComposeDate(CalendarDate date);
+
+// Rounds to the millisecond (halves to even), takes whole days toward zero.
+// Anything before 1 January 0001 (and NaN) gives 0/0/0; anything after
+// 31 December 65535 saturates to that day, the last one 16 bits can name, so a
+// caller that composes it again still gets the composing failure.
+CalendarDate DecomposeDate(DateValue value);
+
+// The local calendar date of the given moment (the machine's time zone).
+CalendarDate LocalDateOf(std::time_t moment);
+CalendarDate LocalToday();
+
+DateValue AddMonthsToDate(DateValue date, Extended months);
+DateValue AddYearsToDate(DateValue date, Extended years);
+
+}  // namespace datelogic

@@ -1,0 +1,24 @@
+// The two failure kinds of the date logic. A conversion failure is the ordinary
+// "this text or date does not work" outcome that the delivery calculation
+// absorbs; a floating-point overflow is a different kind on purpose, so that a
+// catch of the one never swallows the other.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace datelogic {
+
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EFloatingOverflow : public std::runtime_error {
+public:
+    EFloatingOverflow() : std::runtime_error("Floating point overflow") {}
+};
+
+inline constexpr const char* kDateEncodeMessage = "Invalid argument to date encode";
+
+}  // namespace datelogic

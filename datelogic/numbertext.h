@@ -1,0 +1,30 @@
+// Text to number conversions with exactly the grammar the calculator accepts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "datelogic/calendar.h"
+
+namespace datelogic {
+
+// A duration text: blanks (spaces only), an optional sign, digits with an
+// optional decimal separator, an optional exponent whose digits are taken only
+// while it is below 500, blanks. Any other text, or a value beyond the
+// extended range, fails with EConvertError. Values too small become zero.
+Extended TextToExtended(std::string_view text, char decimalSeparator);
+
+// Rounds to double; a magnitude beyond the double range raises
+// EFloatingOverflow instead of becoming infinity.
+double RoundToDouble(Extended value);
+
+// TextToExtended followed by RoundToDouble.
+double StrToFloat(std::string_view text, char decimalSeparator);
+
+// A signed 32-bit integer: spaces, then an optional sign and decimal digits,
+// or, unsigned, "$", "x", "X", "0x" or "0X" and at most eight significant hex
+// digits taken as two's-complement bits; then the end. Otherwise
+// EConvertError "'<text>' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+
+}  // namespace datelogic
