@@ -13,6 +13,12 @@ QString& titleStorage()
     return title;
 }
 
+QString& helpFileStorage()
+{
+    static QString path;
+    return path;
+}
+
 void showMessageBox(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorReportText(message),
@@ -30,6 +36,8 @@ ErrorReporter& reporterStorage()
 
 void SetApplicationTitle(const QString& title) { titleStorage() = title; }
 QString ApplicationTitle() { return titleStorage(); }
+void SetApplicationHelpFile(const QString& path) { helpFileStorage() = path; }
+QString ApplicationHelpFile() { return helpFileStorage(); }
 
 QString ErrorReportText(const QString& message)
 {

@@ -15,6 +15,10 @@ namespace mainwindow {
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
+// The application's help file name, held for the whole run.
+void SetApplicationHelpFile(const QString& path);
+QString ApplicationHelpFile();
+
 // The message as the report shows it: a full stop is added when the last
 // character's code is above that of ".".
 QString ErrorReportText(const QString& message);

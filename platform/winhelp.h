@@ -1,0 +1,26 @@
+// Our stand-in for the platform's context-help call. The program names a help
+// file and asks for a topic by number or for the contents; the request goes
+// to the help viewer program, which runs in its own process, and the call
+// returns at once. The viewer reports a missing file or topic itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+inline constexpr std::uint32_t kHelpTopic = 1;     // data: the topic number
+inline constexpr std::uint32_t kHelpContents = 3;  // data: 0
+
+// owner: the native id of the asking window (0 when none). Returns whether
+// the request could be handed on; callers do not look at it.
+bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
+              std::uintptr_t data);
+
+// Tests put a recorder in place of the viewer; returns the previous handler.
+using HelpRequestHandler =
+    std::function<bool(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
+                       std::uintptr_t data)>;
+HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler);
+
+}  // namespace platform
