@@ -81,7 +81,8 @@ int DayInCell(datelogic::CalendarDate date, int startOfWeek, int row, int column
 {
     if (row < 1)
         return 0;
-    const int day = (row - 1) * kColumns + column - FirstDayColumn(date, startOfWeek) + 1;  // [-5, 42]
+    const int index = (row - 1) * kColumns + column;  // [0, 41]
+    const int day = index - FirstDayColumn(date, startOfWeek) + 1;  // [-5, 42]
     return day >= 1 && day <= datelogic::DaysInMonth(date.year, date.month) ? day : 0;
 }
 
@@ -128,10 +129,11 @@ void TCalendar::apply(bool changed)
     if (!changed)
         return;
     update();
+    // Only built when assistive technology listens; Qt drops it otherwise.
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(
+        QAccessibleValueChangeEvent announcement(
             this, QString::fromStdString(datelogic::MakeDateString(state_.date())));
-        QAccessible::updateAccessibility(&event);
+        QAccessible::updateAccessibility(&announcement);
     }
     if (onChange_)
         onChange_();

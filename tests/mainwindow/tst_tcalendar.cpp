@@ -244,7 +244,8 @@ void TestTCalendar::clickSelects()
     log.attach(calendar);
 
     const QRect cell = CellRect(calendar, row, column);
-    QTest::mouseClick(&calendar, Qt::LeftButton, {}, farCorner ? cell.bottomRight() : cell.center());
+    const QPoint point = farCorner ? cell.bottomRight() : cell.center();
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, point);
 
     if (day == 0) {
         QCOMPARE(Text(calendar.Date()), QStringLiteral("2024-03-15"));
