@@ -6,7 +6,7 @@
 
 namespace helpviewer {
 
-HelpDocument ParseHelpDocument(const QString& html)
+HelpDocument ParseHelpDocument(const QString& text)
 {
     static const QRegularExpression section(
         QStringLiteral(R"re(<section\s+id\s*=\s*"(contents|topic-(\d{1,20}))"\s*>(.*?)</section\s*>)re"),
@@ -18,6 +18,11 @@ HelpDocument ParseHelpDocument(const QString& html)
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
 
+    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+
+    // A section tag written inside a comment is no page.
+    const QString html = QString(text).remove(comment);
     HelpDocument document;
     if (const QRegularExpressionMatch match = title.match(html); match.hasMatch())
         document.title = QTextDocumentFragment::fromHtml(match.captured(1)).toPlainText().simplified();

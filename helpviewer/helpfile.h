@@ -3,11 +3,12 @@
 // A help file is one HTML document in UTF-8. Its pages are sections:
 //   <section id="contents"> ... </section>   the contents page
 //   <section id="topic-N"> ... </section>    topic number N, in decimal
-// Sections do not nest; whatever lies outside them is not shown. The opening
-// tag carries the id as its only attribute, in double quotes. A page links to
-// another with href="#contents" or href="#topic-N". The document's <title>
-// names the viewer's window, and a <style> element applies to every page.
-// When a number or the contents occurs twice, the first section counts.
+// Sections do not nest; whatever lies outside them is not shown, and HTML
+// comments are ignored. The opening tag carries the id as its only attribute,
+// in double quotes. A page links to another with href="#contents" or
+// href="#topic-N". The document's <title> names the viewer's window, and a
+// <style> element applies to every page. When a number or the contents occurs
+// twice, the first section counts.
 #pragma once
 
 #include <QString>
@@ -26,7 +27,7 @@ struct HelpDocument {
     bool holdsAnyPage() const { return contents.has_value() || !topics.empty(); }
 };
 
-HelpDocument ParseHelpDocument(const QString& html);
+HelpDocument ParseHelpDocument(const QString& text);
 
 struct HelpFileReading {
     std::optional<HelpDocument> document;

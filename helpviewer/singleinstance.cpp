@@ -78,7 +78,10 @@ void RequestServer::acceptConnections()
             }
             socket->write(kAcknowledgement);
             socket->disconnectFromServer();
-            emit requested(*request);
+            // Shown from the event loop, not from inside the socket's signal:
+            // a complaint box runs a nested loop that may delete the socket.
+            QMetaObject::invokeMethod(
+                this, [this, shown = *request] { emit requested(shown); }, Qt::QueuedConnection);
         });
     }
 }

@@ -6,6 +6,7 @@
 #include "helpviewer/singleinstance.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 using helpviewer::HelpRequest;
 using helpviewer::HelpWindow;
@@ -24,6 +26,7 @@ namespace {
 const char* const kSmallHelpFile = R"(<html><head><title>Test &amp; Help</title></head><body>
 <section id="contents"><p>All pages.</p><a href="#topic-6">six</a> <a href="#topic-12">gone</a></section>
 <section id="topic-6"><p>Page six.</p><a href="#topic-7">seven</a></section>
+<!-- <section id="topic-7"><p>An old seven, taken out.</p></section> -->
 <section id="topic-7"><p>Page seven.</p></section>
 <section id="topic-6"><p>A second six that does not count.</p></section>
 </body></html>)";
@@ -262,7 +265,15 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
 {
     // A relative name starting with "-", as the calculator may pass it.
     const QString path = writeHelpFile(QStringLiteral("-hand over.hlp"), kSmallHelpFile);
-    const auto window = makeWindow(path);
+    // Like a message box, the reporter runs a nested event loop, in which the
+    // hand-over connection ends and is deleted.
+    QStringList complaints;
+    const auto window = std::make_unique<HelpWindow>(path, [&](QWidget*, const QString& text) {
+        complaints << text;
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+    });
     helpviewer::RequestServer server;
     QVERIFY(server.listen(helpviewer::ServerNameFor(path)));
     connect(&server, &helpviewer::RequestServer::requested, window.get(), &HelpWindow::showRequest);
@@ -271,6 +282,7 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
     const QList<std::pair<QStringList, HelpRequest>> requests = {
         {{"--topic", "7"}, HelpRequest::ForTopic(7)},
         {{"--contents"}, HelpRequest::ForContents()},
+        {{"--topic", "12"}, HelpRequest::ForContents()},  // no such topic: stays
         {{"--topic", "6"}, HelpRequest::ForTopic(6)},
     };
     for (const auto& [options, expected] : requests) {
@@ -286,7 +298,8 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
         QCOMPARE(viewer.exitCode(), 0);
         QTRY_COMPARE(pageName(window->currentPage()), pageName(expected));
     }
-    QCOMPARE(complaints_, QStringList());
+    QCOMPARE(complaints, QStringList{QStringLiteral("The help file ") + path +
+                                     QStringLiteral(" holds no topic 12.")});
 }
 
 void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
