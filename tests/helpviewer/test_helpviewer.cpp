@@ -290,10 +290,15 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
         viewer.setWorkingDirectory(folder_.path());
         viewer.start(QStringLiteral(KESTRUNE_VIEWER),
                      options + QStringList{QStringLiteral("--"), QStringLiteral("-hand over.hlp")});
+        // The open viewer answers from this event loop, run as the program
+        // runs it; a viewer that did not hand over would stay open and never
+        // finish.
+        QEventLoop loop;
+        connect(&viewer, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         QVERIFY(viewer.waitForStarted());
-        // The open viewer answers from this event loop; a viewer that did not
-        // hand over would stay open and never finish.
-        QTRY_COMPARE_WITH_TIMEOUT(viewer.state(), QProcess::NotRunning, 20000);
+        loop.exec();
+        QCOMPARE(viewer.state(), QProcess::NotRunning);
         QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
         QCOMPARE(viewer.exitCode(), 0);
         QTRY_COMPARE(pageName(window->currentPage()), pageName(expected));
