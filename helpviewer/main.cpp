@@ -28,13 +28,17 @@ int main(int argc, char* argv[])
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrune-help"));
 
+    // Taking the name first decides which of several viewers started at
+    // once (quick presses of F1) keeps the window; the others hand over.
     const QString serverName = helpviewer::ServerNameFor(commandLine->helpFile);
-    if (helpviewer::SendToRunningViewer(serverName, commandLine->request))
-        return 0;
+    helpviewer::RequestServer server;
+    if (!server.listen(serverName)) {
+        if (helpviewer::SendToRunningViewer(serverName, commandLine->request))
+            return 0;
+        server.listenInPlaceOfLeftOver(serverName);  // failing that, this viewer works alone
+    }
 
     helpviewer::HelpWindow window(commandLine->helpFile);
-    helpviewer::RequestServer server;
-    server.listen(serverName);  // without it this viewer still works, alone
     QObject::connect(&server, &helpviewer::RequestServer::requested, &window,
                      &helpviewer::HelpWindow::showRequest);
 

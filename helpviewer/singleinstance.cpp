@@ -47,16 +47,18 @@ bool SendToRunningViewer(const QString& serverName, const HelpRequest& request)
 
 RequestServer::RequestServer(QObject* parent) : QObject(parent)
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    // No access options: with them Qt replaces a socket of the same name
+    // instead of failing, and the runtime folder is the user's own already.
     connect(&server_, &QLocalServer::newConnection, this, &RequestServer::acceptConnections);
 }
 
 bool RequestServer::listen(const QString& serverName)
 {
-    if (server_.listen(serverName))
-        return true;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
+    return server_.listen(serverName);
+}
+
+bool RequestServer::listenInPlaceOfLeftOver(const QString& serverName)
+{
     QLocalServer::removeServer(serverName);
     return server_.listen(serverName);
 }

@@ -25,9 +25,11 @@ class RequestServer : public QObject {
 public:
     explicit RequestServer(QObject* parent = nullptr);
 
-    // Starts listening; a socket left behind by a viewer that ended abnormally
-    // is replaced. Returns whether it listens.
+    // Starts listening. Fails when the name is taken, by a running viewer or
+    // by a socket that one which ended abnormally left behind.
     bool listen(const QString& serverName);
+    // Removes such a left-over socket first.
+    bool listenInPlaceOfLeftOver(const QString& serverName);
 
 signals:
     void requested(const helpviewer::HelpRequest& request);

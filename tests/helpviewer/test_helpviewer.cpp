@@ -16,6 +16,10 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 using helpviewer::HelpRequest;
 using helpviewer::HelpWindow;
 
@@ -57,6 +61,7 @@ private slots:
     void readsTheCommandLine_data();
     void readsTheCommandLine();
     void aSecondViewerHandsItsRequestsToTheOpenOne();
+    void tenViewersStartedAtOnceLeaveOneWindow();
 
     void shippedHelpFileHoldsEveryTopicAndLink();
 
@@ -305,6 +310,31 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
     }
     QCOMPARE(complaints, QStringList{QStringLiteral("The help file ") + path +
                                      QStringLiteral(" holds no topic 12.")});
+}
+
+void HelpViewerTest::tenViewersStartedAtOnceLeaveOneWindow()
+{
+    const QString path = writeHelpFile(QStringLiteral("ten.hlp"), kSmallHelpFile);
+    std::vector<std::unique_ptr<QProcess>> viewers;
+    for (int i = 0; i < 10; ++i) {
+        viewers.push_back(std::make_unique<QProcess>());
+        viewers.back()->start(QStringLiteral(KESTRUNE_VIEWER),
+                              {QStringLiteral("--topic"), QStringLiteral("6"), QStringLiteral("--"), path});
+    }
+    const auto finished = [&] {
+        return std::count_if(viewers.begin(), viewers.end(), [](const auto& viewer) {
+            return viewer->state() == QProcess::NotRunning;
+        });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(finished(), 9, 30000);
+    for (const auto& viewer : viewers) {
+        if (viewer->state() == QProcess::NotRunning) {
+            QCOMPARE(viewer->exitCode(), 0);
+            continue;
+        }
+        viewer->kill();  // the one that keeps the window
+        viewer->waitForFinished();
+    }
 }
 
 void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
