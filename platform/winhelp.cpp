@@ -86,6 +86,7 @@ bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
 {
     if (const HelpRequestHandler& handler = handlerStorage())
         return handler(owner, helpFile, command, data);
+    // The viewer's window stands on its own, so the owner goes no further.
     if (helpFile == nullptr)
         return false;
     const std::string viewer = viewerPath();
