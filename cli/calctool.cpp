@@ -27,7 +27,7 @@ class ToolFormatter : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override
     {
-        return "Usage: kestrune-calc [OPTIONS] START DURATION UNIT\n"
+        return "\nUsage: kestrune-calc [OPTIONS] START DURATION UNIT\n"
                "       kestrune-calc [OPTIONS] --batch [FILE]\n";
     }
 };
