@@ -22,26 +22,27 @@ namespace {
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+bool NeedsQuoting(std::string_view field)
+{
+    for (char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
 void AppendCsvField(std::string& out, std::string_view field)
 {
-    bool needsQuotes = false;
-    for (char c : field) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
-            needsQuotes = true;
-            break;
-        }
-    }
-    if (!needsQuotes) {
+    if (!NeedsQuoting(field)) {
         out.append(field);
         return;
     }
     out.push_back('"');
-    for (char c : field) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
+    for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
+        out.append(field.substr(0, quote + 1)).push_back('"');
+        field.remove_prefix(quote + 1);
     }
-    out.push_back('"');
+    out.append(field).push_back('"');
 }
 
 // Unquoted fields keep every blank: a duration of " 3 " is what was typed.
