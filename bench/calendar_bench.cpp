@@ -89,6 +89,28 @@ void BM_Decompose(benchmark::State& state)
 }
 BENCHMARK(BM_Decompose)->UseManualTime();
 
+// Results with a time of day take the millisecond rounding; the reference
+// takes whole days toward zero, which is the same day for these values.
+void BM_DecomposeWithTimeOfDay(benchmark::State& state)
+{
+    std::vector<DateValue> values;
+    for (const CalendarDate& date : RandomDates()) {
+        const DateValue whole = datelogic::ComposeDate(date);
+        values.push_back(whole + (whole < 0 ? -0.25 : 0.25));
+    }
+    bench::RunPaired(
+        state, values.size(),
+        [&] {
+            for (DateValue value : values)
+                benchmark::DoNotOptimize(datelogic::DecomposeDate(value));
+        },
+        [&] {
+            for (DateValue value : values)
+                benchmark::DoNotOptimize(ChronoDecompose(value));
+        });
+}
+BENCHMARK(BM_DecomposeWithTimeOfDay)->UseManualTime();
+
 void BM_AddMonthsToDate(benchmark::State& state)
 {
     std::mt19937 random(7);

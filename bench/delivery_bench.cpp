@@ -37,6 +37,25 @@ void BM_MakeDateString(benchmark::State& state)
 }
 BENCHMARK(BM_MakeDateString);
 
+// Each run gets another duration and unit, so the calendar really moves.
+constexpr std::array<const char*, 4> kRunDurations{"3", "1.5", "21", "2"};
+constexpr std::array<int, 4> kRunUnits{datelogic::kWeeks, datelogic::kDays, datelogic::kDays, datelogic::kMonths};
+
+// The calculation's arithmetic alone, without the roles and the text: the
+// difference to BM_CalculateDeliveryDate is what the roles and text cost.
+void BM_ComputeDeliveryDate(benchmark::State& state)
+{
+    const std::array<std::string, 4> durations{kRunDurations[0], kRunDurations[1], kRunDurations[2],
+                                               kRunDurations[3]};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(datelogic::ComputeDeliveryDate({2024, 3, 15}, durations[i], kRunUnits[i], '.'));
+        i = (i + 1) % durations.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComputeDeliveryDate);
+
 // The five roles as plain members; the delivery calendar is a CalendarState.
 class PlainRoles final : public datelogic::DeliveryRoles {
 public:
@@ -55,17 +74,13 @@ public:
 
 void BM_CalculateDeliveryDate(benchmark::State& state)
 {
-    // Each run gets another duration and unit, so the calendar really moves;
-    // the string assignment is a few nanoseconds, far below the pause-timer's.
-    constexpr std::array<const char*, 4> kDurations{"3", "1.5", "21", "2"};
-    constexpr std::array<int, 4> kUnits{datelogic::kWeeks, datelogic::kDays, datelogic::kDays,
-                                        datelogic::kMonths};
+    // Setting the inputs is a few nanoseconds, far below the pause-timer's.
     PlainRoles roles;
     std::size_t i = 0;
     for (auto _ : state) {
-        roles.duration = kDurations[i];
-        roles.unit = kUnits[i];
-        i = (i + 1) % kDurations.size();
+        roles.duration = kRunDurations[i];
+        roles.unit = kRunUnits[i];
+        i = (i + 1) % kRunDurations.size();
         datelogic::CalculateDeliveryDate(roles, '.');
         benchmark::DoNotOptimize(roles.deliveryText.data());
     }
