@@ -131,7 +131,16 @@ TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* pa
     dispatch(&TForm1::FormCreate);
 }
 
-TForm1::~TForm1() { mainwindow::SetHintChangeHandler(nullptr); }
+TForm1::~TForm1()
+{
+    // The controls outlive this part of the window and may still notify while
+    // they go (the year box reports its focus leaving as a pick).
+    for (QObject* control : findChildren<QObject*>())
+        control->disconnect(this);
+    calStartMonth->SetOnChange(nullptr);
+    calDeliveryMonth->SetOnChange(nullptr);
+    mainwindow::SetHintChangeHandler(nullptr);
+}
 
 void TForm1::createControls()
 {

@@ -104,6 +104,7 @@ private:
     void typeDuration(const QString& text);
     void clickUnit(int row);
     void pressF1On(QWidget* control);
+    static void showActive(QDialog& box);
 
     std::unique_ptr<TForm1> form_;
     QStringList reports_;
@@ -185,6 +186,14 @@ void TestForm1::pressF1On(QWidget* control)
 {
     control->setFocus();
     QTest::keyClick(control, Qt::Key_F1);
+}
+
+void TestForm1::showActive(QDialog& box)
+{
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::activeWindow(), &box);
 }
 
 void TestForm1::stateAfterCreation()
@@ -285,14 +294,18 @@ void TestForm1::controlLayout()
     QCOMPARE(control->geometry(), geometry);
     if (auto* label = qobject_cast<QLabel*>(control))
         QCOMPARE(label->text(), caption);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control))
-        QCOMPARE(edit->text(), caption), QCOMPARE(edit->isReadOnly(), readOnly);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QCOMPARE(edit->text(), caption);
+        QCOMPARE(edit->isReadOnly(), readOnly);
+    }
     else if (auto* button = qobject_cast<QPushButton*>(control))
         QCOMPARE(button->text(), caption);
     else if (auto* box = qobject_cast<QComboBox*>(control))
         QCOMPARE(box->currentText(), caption);
-    else if (auto* calendar = qobject_cast<TCalendar*>(control))
-        QCOMPARE(calendar->ReadOnly(), readOnly), QCOMPARE(calendar->StartOfWeek(), 0);
+    else if (auto* calendar = qobject_cast<TCalendar*>(control)) {
+        QCOMPARE(calendar->ReadOnly(), readOnly);
+        QCOMPARE(calendar->StartOfWeek(), 0);
+    }
 }
 
 void TestForm1::hintsTooltipsAndAccessibleTexts_data()
@@ -745,17 +758,15 @@ void TestForm1::informationBoxHelpKeepsItOpen()
     QFETCH(QString, how);
 
     mainwindow::InformationBox box(form_.get(), form_.get());
-    box.show();
-    box.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    showActive(box);
     if (how == QStringLiteral("click"))
         QTest::mouseClick(box.helpButton(), Qt::LeftButton);
     else if (how == QStringLiteral("alt+h"))
         QTest::keyClick(box.okButton(), Qt::Key_H, Qt::AltModifier);
     else
         QTest::keyClick(box.okButton(), Qt::Key_F1);
+    QTRY_COMPARE(helpRequests_.size(), size_t{1});  // a mnemonic clicks after a short delay
     QVERIFY(box.isVisible());
-    QCOMPARE(helpRequests_.size(), size_t{1});
     QCOMPARE(helpRequests_.front().command, platform::kHelpTopic);
     QCOMPARE(helpRequests_.front().data, std::uintptr_t{1});
     QCOMPARE(helpRequests_.front().owner, static_cast<std::uintptr_t>(form_->winId()));
@@ -773,9 +784,7 @@ void TestForm1::informationBoxClosingKeys()
     QFETCH(int, key);
 
     mainwindow::InformationBox box(form_.get(), form_.get());
-    box.show();
-    box.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    showActive(box);
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     QVERIFY(!box.isVisible());
     QVERIFY(helpRequests_.empty());
