@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <algorithm>
 #include <utility>
 
 #include "datelogic/datetext.h"
@@ -67,11 +69,15 @@ int RunModal(QDialog& box)
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
-// 11-pixel "MS Sans Serif", or the system's sans-serif face at that size.
+// 11-pixel "MS Sans Serif". Where it is missing, a face of the common
+// narrow sans-serif metrics keeps the fixed layout's texts inside their
+// boxes; the system's sans-serif face at the same size comes last.
 QFont WindowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"),
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Helvetica"),
                       QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
@@ -162,6 +168,17 @@ void TForm1::createControls()
         control->setAccessibleDescription(caption);
         return control;
     };
+    // A face other than the intended one may be a little larger: a label
+    // grows to its text's height, and a label sized to its text to its width,
+    // so that nothing is clipped.
+    auto fitToText = [](TLabel* control, bool sizedToText) {
+        const QFontMetrics metrics(control->font());
+        QRect box = control->geometry();
+        box.setHeight(std::max(box.height(), metrics.height()));
+        if (sizedToText)
+            box.setWidth(std::max(box.width(), metrics.horizontalAdvance(control->text()) + 1));
+        control->setGeometry(box);
+    };
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignTop;
 
@@ -170,9 +187,11 @@ void TForm1::createControls()
     QPalette titleColour = Label6->palette();
     titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
     Label6->setPalette(titleColour);
+    fitToText(Label6, false);
 
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
     Label1->setFont(HeadingFont(16, true));
+    fitToText(Label1, false);
 
     cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
     for (std::uint16_t month = 1; month <= 12; ++month)
@@ -199,24 +218,31 @@ void TForm1::createControls()
 
     Label2 = label("Label2", QStringLiteral("Duration"), 54, 233, 249, 20, centred);
     Label2->setFont(HeadingFont(16, true));
+    fitToText(Label2, false);
 
     lbDeliveryPeriod = place(new TListBox(client), "lbDeliveryPeriod", 165, 259, 49, 62);
     lbDeliveryPeriod->addItems({QStringLiteral("Days"), QStringLiteral("Weeks"),
                                 QStringLiteral("Months"), QStringLiteral("Years")});
+    for (int row = 0; row < lbDeliveryPeriod->count(); ++row)
+        lbDeliveryPeriod->item(row)->setSizeHint(QSize(0, 13));
+    lbDeliveryPeriod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mainwindow::SetHint(lbDeliveryPeriod,
                         QStringLiteral("Duration Units|Select the desired duration period units."),
                         true);
 
     Label3 = label("Label3", QStringLiteral("Delivery:"), 41, 283, 41, 13, leftAligned);
+    fitToText(Label3, true);
 
     ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
     mainwindow::SetHint(ebDelivery,
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
 
     Label4 = label("Label4", QStringLiteral("In"), 148, 283, 9, 13, leftAligned);
+    fitToText(Label4, true);
 
     Label5 = label("Label5", QStringLiteral("Estimated Delivery Date"), 57, 337, 249, 20, centred);
     Label5->setFont(HeadingFont(16, true));
+    fitToText(Label5, false);
 
     ebDeliveryDate = place(new QLineEdit(client), "ebDeliveryDate", 137, 361, 105, 21);
     ebDeliveryDate->setReadOnly(true);
@@ -248,6 +274,7 @@ void TForm1::createControls()
     Label7 = label("Label7",
                    QStringLiteral("Kestrune Date Calculator by Tervanis inc. - www.tervanis.example"),
                    8, 590, 337, 13, centred);
+    fitToText(Label7, false);
 
     Status = new QStatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));

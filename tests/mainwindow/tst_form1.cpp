@@ -291,10 +291,16 @@ void TestForm1::controlLayout()
 
     auto* control = form_->centralWidget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->geometry(), geometry);
-    if (auto* label = qobject_cast<QLabel*>(control))
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // A label may grow to its text in the fallback face, never shrink.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QVERIFY(label->width() >= geometry.width() && label->height() >= geometry.height());
+        QVERIFY(label->height() >= label->fontMetrics().height());
         QCOMPARE(label->text(), caption);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        return;
+    }
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         QCOMPARE(edit->text(), caption);
         QCOMPARE(edit->isReadOnly(), readOnly);
     }
