@@ -3,6 +3,7 @@
 #include "platform/elfsection.h"
 #include "platform/versionblock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
