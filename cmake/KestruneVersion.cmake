@@ -7,11 +7,9 @@ set(KESTRUNE_VERSION_SECTION .kestrune_version)
 # The program's own resource, written by platform/CMakeLists.txt.
 set(KESTRUNE_VERSION_BLOB ${PROJECT_BINARY_DIR}/platform/kestrune_version.bin)
 
-if(CMAKE_OBJCOPY)
-  set(KESTRUNE_OBJCOPY ${CMAKE_OBJCOPY})
-else()
-  find_program(KESTRUNE_OBJCOPY objcopy REQUIRED)
-endif()
+# The binutils one whatever the compiler: the fixtures use its generic ELF
+# output formats, which llvm-objcopy lacks.
+find_program(KESTRUNE_OBJCOPY objcopy REQUIRED)
 
 # kestrune_version_blob(<output> <description> [TRANSLATION <8 hex digits>])
 # Writes the resource of <description> to <output>; TRANSLATION stores the

@@ -78,7 +78,7 @@ TEST(ElfSection, FindsTheSectionWhereReadelfDoes)
 {
     const std::vector<std::uint8_t> blob = ReadFile(KESTRUNE_VERSION_BLOB);
     for (const char* file : {KESTRUNE_FIXTURE_E4, KESTRUNE_FIXTURE_B0, KESTRUNE_FIXTURE_ELF32_BIG,
-                             KESTRUNE_FIXTURE_ELF64_BIG}) {
+                             KESTRUNE_FIXTURE_ELF64_BIG, KESTRUNE_FIXTURE_ELF64_LITTLE}) {
         const std::vector<std::uint8_t> bytes = ReadFile(file);
         const auto ours = FindSection(bytes, kSection);
         const auto theirs = ReadelfSection(file);
@@ -115,7 +115,8 @@ std::optional<platform::elf::Extent> FindInExactCopy(const std::vector<std::uint
 
 TEST(ElfSection, EveryCutOfTheFileStaysInsideIt)
 {
-    for (const char* file : {KESTRUNE_FIXTURE_E4, KESTRUNE_FIXTURE_ELF32_BIG}) {
+    for (const char* file : {KESTRUNE_FIXTURE_ELF64_LITTLE, KESTRUNE_FIXTURE_ELF32_BIG,
+                             KESTRUNE_FIXTURE_ELF64_BIG}) {
         const std::vector<std::uint8_t> bytes = ReadFile(file);
         ASSERT_TRUE(FindInExactCopy(bytes, bytes.size()));
         for (std::size_t size = 0; size < bytes.size(); ++size) {
@@ -124,6 +125,20 @@ TEST(ElfSection, EveryCutOfTheFileStaysInsideIt)
                 EXPECT_LE(found->offset + found->size, size) << file << " cut to " << size;
             }
         }
+    }
+}
+
+TEST(ElfSection, ProgramCutInItsHeaderTableHasNoResource)
+{
+    // The section header table is the program file's last part.
+    std::vector<std::uint8_t> bytes = ReadFile(KESTRUNE_FIXTURE_E4);
+    const std::size_t tableStart = Elf64(bytes).Shoff();
+    ASSERT_LT(tableStart, bytes.size());
+    const testfiles::TempFile file(bytes);
+    ASSERT_GT(platform::GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u);
+    for (std::size_t size = bytes.size(); size-- > tableStart - 16;) {
+        std::filesystem::resize_file(file.Path(), size);
+        ASSERT_EQ(platform::GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u) << size;
     }
 }
 
@@ -205,10 +220,11 @@ TEST(ElfSection, SectionShorterThanItsResourceHoldsNone)
     ASSERT_TRUE(section);
     Elf64 elf(bytes);
     const std::size_t sizeField = elf.Header(elf.IndexAt(section->offset)) + 32;
-    testfiles::TempFile file;
+    const testfiles::TempFile file(bytes);
     for (std::uint64_t size = 0; size < section->size; ++size) {
-        Put(bytes, sizeField, 8, size);
-        file.Write(bytes);
+        std::vector<std::uint8_t> field(8);
+        Put(field, 0, 8, size);
+        file.Patch(sizeField, field);
         ASSERT_EQ(platform::GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u) << size;
     }
 }

@@ -50,6 +50,15 @@ public:
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
+    // Overwrites the bytes at `offset` and leaves the rest as it is.
+    void Patch(std::size_t offset, const std::vector<std::uint8_t>& bytes) const
+    {
+        std::fstream out(path_, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(offset));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(out) << "cannot change " << path_;
+    }
     const std::filesystem::path& Path() const { return path_; }
     std::string Name() const { return path_.string(); }
 

@@ -50,6 +50,7 @@ TEST(VersionInfo, FixturesGiveVersionFailedLookUpOrNoResource)
     EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_NONE), std::nullopt);
     EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_ELF32_BIG), "1.0.0.3");
     EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_ELF64_BIG), "1.0.0.3");
+    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_ELF64_LITTLE), "1.0.0.3");
 }
 
 TEST(VersionInfo, ResourceCarriesTheWholeStringTable)
@@ -142,13 +143,16 @@ TEST(VersionInfo, WhatIsNotAReadableProgramFileHasNoResource)
 
 TEST(VersionInfo, EveryCutOfAFixtureHasNoResource)
 {
-    const std::vector<std::uint8_t> bytes = ReadFile(KESTRUNE_FIXTURE_E4);
-    const TempFile file(bytes);
-    ASSERT_GT(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u);
-    // The section header table is the file's last part, so every cut loses it.
-    for (std::size_t size = bytes.size(); size-- > 0;) {
-        std::filesystem::resize_file(file.Path(), size);
-        ASSERT_EQ(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u) << "cut to " << size;
+    for (const char* fixture : {KESTRUNE_FIXTURE_ELF64_LITTLE, KESTRUNE_FIXTURE_ELF32_BIG}) {
+        const std::vector<std::uint8_t> bytes = ReadFile(fixture);
+        const TempFile file(bytes);
+        ASSERT_GT(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u) << fixture;
+        // The section header table is the file's last part, so every cut loses it.
+        for (std::size_t size = bytes.size(); size-- > 0;) {
+            std::filesystem::resize_file(file.Path(), size);
+            ASSERT_EQ(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u)
+                << fixture << " cut to " << size;
+        }
     }
 }
 
