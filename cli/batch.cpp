@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -20,7 +21,13 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
+// libcsv grows its field buffer by this much at a time; the default of 128
+// bytes would make a long field cost one reallocation per 128 bytes.
+constexpr std::size_t kFieldBufferStep = 64 * 1024;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+const std::string kFieldTooLong = "field too long: more than " + std::to_string(kMaxFieldBytes) + " bytes";
+const std::string kRowTooLong = "row too long: more than " + std::to_string(kMaxRowBytes) + " bytes";
 
 bool NeedsQuoting(std::string_view field)
 {
@@ -55,6 +62,7 @@ public:
     {
         csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
         csv_set_space_func(&parser_, NoBlanksAreSpace);
+        csv_set_blk_size(&parser_, kFieldBufferStep);
     }
     ~BatchConverter() { csv_free(&parser_); }
     BatchConverter(const BatchConverter&) = delete;
@@ -76,15 +84,19 @@ private:
     bool feed(const char* data, std::size_t size);
     bool flushOutput();
     void fail(int exitCode, long long line, const std::string& message);
+    std::string_view field(std::size_t index) const;
+    std::size_t fieldCount() const { return fieldEnds_.size(); }
 
     csv_parser parser_{};
     std::ostream& out_;
     std::ostream& err_;
     const char decimalSeparator_;
 
-    // The current record; strings are reused so a row costs no allocation.
-    std::vector<std::string> fields_;
-    std::size_t fieldCount_ = 0;
+    // The current record: its fields' bytes one after another and where each
+    // field ends. Both keep their capacity, so a row costs no allocation, and
+    // both are bounded by kMaxRowBytes.
+    std::string rowBytes_;
+    std::vector<std::uint32_t> fieldEnds_;
 
     bool headerTaken_ = false;
     std::size_t headerWidth_ = 0;
@@ -101,6 +113,7 @@ private:
     long long recordStartLine_ = 1;
     int previousTerminator_ = 0;
     int failure_ = kExitOk;
+    bool writeFailed_ = false;
 };
 
 void BatchConverter::fail(int exitCode, long long line, const std::string& message)
@@ -109,22 +122,31 @@ void BatchConverter::fail(int exitCode, long long line, const std::string& messa
     failure_ = exitCode;
 }
 
-void BatchConverter::takeField(std::string_view field)
+std::string_view BatchConverter::field(std::size_t index) const
+{
+    const std::size_t begin = index == 0 ? 0 : fieldEnds_[index - 1];
+    return std::string_view(rowBytes_).substr(begin, fieldEnds_[index] - begin);
+}
+
+void BatchConverter::takeField(std::string_view text)
 {
     if (failure_ != kExitOk)
         return;
-    if (fieldCount_ == fields_.size())
-        fields_.emplace_back(field);
-    else
-        fields_[fieldCount_].assign(field);
-    ++fieldCount_;
+    if (text.size() > kMaxFieldBytes)
+        return fail(kExitBadData, recordStartLine_, kFieldTooLong);
+    // Each field counts one byte more, for its separator, so that a row of
+    // nothing but separators is bounded too.
+    if (rowBytes_.size() + fieldEnds_.size() + text.size() + 1 > kMaxRowBytes)
+        return fail(kExitBadData, recordStartLine_, kRowTooLong);
+    rowBytes_.append(text);
+    fieldEnds_.push_back(static_cast<std::uint32_t>(rowBytes_.size()));
 }
 
 void BatchConverter::endRecord(int terminator)
 {
     if (failure_ != kExitOk)
         return;
-    const bool recordHadNoFields = fieldCount_ == 0;
+    const bool recordHadNoFields = fieldEnds_.empty();
     const bool secondHalfOfCrLf = recordHadNoFields && terminator == '\n' && previousTerminator_ == '\r';
     previousTerminator_ = terminator;
     if (!secondHalfOfCrLf) {
@@ -137,14 +159,15 @@ void BatchConverter::endRecord(int terminator)
         else
             takeHeader(terminator);
     }
-    fieldCount_ = 0;
+    rowBytes_.clear();
+    fieldEnds_.clear();
     recordStartLine_ = line_ + 1;
 }
 
 void BatchConverter::takeHeader(int terminator)
 {
     headerTaken_ = true;
-    headerWidth_ = fieldCount_;
+    headerWidth_ = fieldCount();
     struct RequiredColumn {
         std::string_view name;
         std::size_t* index;
@@ -152,8 +175,8 @@ void BatchConverter::takeHeader(int terminator)
     };
     std::array<RequiredColumn, 3> required{{{"start", &startColumn_}, {"duration", &durationColumn_},
                                             {"unit", &unitColumn_}}};
-    for (std::size_t i = 0; i < fieldCount_; ++i) {
-        std::string_view name = fields_[i];
+    for (std::size_t i = 0; i < fieldCount(); ++i) {
+        std::string_view name = field(i);
         if (i == 0 && name.starts_with(kUtf8ByteOrderMark))
             name.remove_prefix(kUtf8ByteOrderMark.size());
         for (RequiredColumn& column : required) {
@@ -175,8 +198,8 @@ void BatchConverter::takeHeader(int terminator)
         return fail(kExitBadData, recordStartLine_, "the header lacks the column(s) " + missing);
 
     lineEnd_ = terminator == '\r' ? "\r\n" : "\n";
-    for (std::size_t i = 0; i < fieldCount_; ++i) {
-        AppendCsvField(output_, fields_[i]);
+    for (std::size_t i = 0; i < fieldCount(); ++i) {
+        AppendCsvField(output_, field(i));
         output_.push_back(',');
     }
     output_.append("delivery,status").append(lineEnd_);
@@ -185,16 +208,16 @@ void BatchConverter::takeHeader(int terminator)
 void BatchConverter::writeRow()
 {
     DeliveryOutcome outcome{DeliveryStatus::kInvalid, {}, false};
-    if (fieldCount_ == headerWidth_) {
-        const auto start = ParseIsoDate(fields_[startColumn_]);
-        const auto unit = ParseUnit(fields_[unitColumn_]);
+    if (fieldCount() == headerWidth_) {
+        const auto start = ParseIsoDate(field(startColumn_));
+        const auto unit = ParseUnit(field(unitColumn_));
         if (start && unit)
-            outcome = EvaluateDelivery(*start, fields_[durationColumn_], *unit, decimalSeparator_);
+            outcome = EvaluateDelivery(*start, field(durationColumn_), *unit, decimalSeparator_);
     }
-    const std::size_t width = fieldCount_ > headerWidth_ ? fieldCount_ : headerWidth_;
+    const std::size_t width = fieldCount() > headerWidth_ ? fieldCount() : headerWidth_;
     for (std::size_t i = 0; i < width; ++i) {
-        if (i < fieldCount_)
-            AppendCsvField(output_, fields_[i]);
+        if (i < fieldCount())
+            AppendCsvField(output_, field(i));
         output_.push_back(',');
     }
     AppendCsvField(output_, outcome.text);
@@ -204,6 +227,7 @@ void BatchConverter::writeRow()
 
 // Parses one line at a time so that line_ is exact for every callback and
 // for the position of a parse error, even inside quoted multi-line fields.
+// A long line goes to the parser in pieces of at most kChunkSize bytes.
 bool BatchConverter::feed(const char* data, std::size_t size)
 {
     std::size_t position = 0;
@@ -225,6 +249,15 @@ bool BatchConverter::feed(const char* data, std::size_t size)
         }
         if (failure_ != kExitOk)
             return false;
+        // The field still being gathered; complete ones are checked as taken.
+        if (parser_.entry_pos > kMaxFieldBytes) {
+            fail(kExitBadData, recordStartLine_, kFieldTooLong);
+            return false;
+        }
+        // Rows wider than the input that made them (a wide header and short
+        // rows) must not pile up either.
+        if (output_.size() >= kChunkSize && !flushOutput())
+            return false;
         if (newline != nullptr)
             ++line_;
         position = end;
@@ -234,10 +267,14 @@ bool BatchConverter::feed(const char* data, std::size_t size)
 
 bool BatchConverter::flushOutput()
 {
+    if (writeFailed_)
+        return false;
     out_.write(output_.data(), static_cast<std::streamsize>(output_.size()));
     output_.clear();
     if (!out_) {
         err_ << kToolName << ": cannot write the output\n";
+        writeFailed_ = true;
+        failure_ = kExitIoError;
         return false;
     }
     return true;

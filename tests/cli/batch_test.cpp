@@ -201,6 +201,18 @@ const MalformedCase kMalformedCases[] = {
     {"column named twice", "start,duration,unit,Start\n", "line 1: the header names the column 'start' twice",
      ""},
     {"empty input", "", "line 1: the input has no header row", ""},
+    {"field too long", "start,duration,unit\n" + kRowIn + "2024-03-15," + std::string(kMaxFieldBytes + 1, '1') + ",days\n",
+     "line 3: field too long", kHeaderOut + kRowOut},
+    // Reported on the line its row begins, though it grew too long later.
+    {"quoted field too long over many lines",
+     "start,duration,unit\n" + kRowIn + "2024-03-15,\"" + std::string(kMaxFieldBytes, '\n') + "x\",days\n" + kRowIn,
+     "line 3: field too long", kHeaderOut + kRowOut},
+    {"last field too long without a line end", "start,duration,unit\n2024-03-15,1," + std::string(kMaxFieldBytes + 1, 'd'),
+     "line 2: field too long", kHeaderOut},
+    {"header field too long", std::string(kMaxFieldBytes + 1, 'h') + ",start,duration,unit\n" + kRowIn,
+     "line 1: field too long", ""},
+    {"row too long", "start,duration,unit\n" + kRowIn + "2024-03-15" + std::string(kMaxRowBytes, ',') + "\n",
+     "line 3: row too long", kHeaderOut + kRowOut},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCases), [](const auto& info) {
@@ -210,6 +222,38 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCa
             c = '_';
     return name;
 });
+
+TEST(Batch, FieldsOfTheLongestSizeAreKept)
+{
+    const std::string longest(kMaxFieldBytes, 'n');
+    const auto run = RunBatchOn("note,start,duration,unit\n" + longest + ",2024-03-15,1,days\n");
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "note,start,duration,unit,delivery,status\n" + longest + ",2024-03-15,1,days,\"March 16, 2024\",ok\n");
+}
+
+TEST(Batch, NulBytesAndInvalidUtf8PassThroughByteForByte)
+{
+    using namespace std::string_literals;
+    const auto run = RunBatchOn(
+        "note,start,duration,unit\n"
+        "a\0b,2024-03-15,1,days\n"
+        "\xFF\xC3(\xED\xA0\x80,2024-03-15,1,days\n"
+        "\"q\0\xFE\",2024-03-15,1,days\n"
+        "x,2024-03-15,1\0,days\n"
+        "x,2024-03-15,\xC2\xA0\x31,days\n"
+        "x,2024-03-1\0,1,days\n"
+        "x,2024-03-15,1,day\xFF\n"s);
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out,
+              "note,start,duration,unit,delivery,status\n"
+              "a\0b,2024-03-15,1,days,\"March 16, 2024\",ok\n"
+              "\xFF\xC3(\xED\xA0\x80,2024-03-15,1,days,\"March 16, 2024\",ok\n"
+              "q\0\xFE,2024-03-15,1,days,\"March 16, 2024\",ok\n"
+              "x,2024-03-15,1\0,days,,empty\n"
+              "x,2024-03-15,\xC2\xA0\x31,days,,empty\n"
+              "x,2024-03-1\0,1,days,,invalid\n"
+              "x,2024-03-15,1,day\xFF,,invalid\n"s);
+}
 
 // Serves a generated CSV a little at a time and notes how much output the
 // tool had written by the time half of the rows had been handed over.

@@ -1,14 +1,21 @@
 // The real executable, run the way a script runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "cli/batch.h"
 #include "cli/exitcodes.h"
 
 namespace {
@@ -76,6 +83,85 @@ TEST(CalcBinary, FullDiskIsReportedAsAFailure)
         EXPECT_EQ(run.exitCode, cli::kExitIoError);
         EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << run.err;
     }
+}
+
+// Writes all of text to fd; false once the reader has gone away.
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+struct PipedRun {
+    ProcessRun run;
+    long peakMemoryKiB;
+};
+
+// Runs the program with `produce` writing its standard input through a pipe,
+// so the input need never exist whole, and takes the child's peak memory.
+PipedRun RunPiped(const char* arg, const std::function<void(int fd)>& produce)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::getpid());
+    const auto outPath = dir / ("kestrune-calc-piped-out-" + tag);
+    const auto errPath = dir / ("kestrune-calc-piped-err-" + tag);
+    int toChild[2];
+    if (::pipe(toChild) != 0)
+        return {{-1, "", "pipe failed"}, 0};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(toChild[0], 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close(toChild[1]);
+        ::execl(KESTRUNE_CALC_PATH, KESTRUNE_CALC_PATH, arg, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    // The program may stop reading early; that must not end this process.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    produce(toChild[1]);
+    ::close(toChild[1]);
+    std::signal(SIGPIPE, previous);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    PipedRun piped{{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(outPath), ReadWhole(errPath)},
+                   usage.ru_maxrss};
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return piped;
+}
+
+TEST(CalcBinary, HundredMegabyteFieldStopsTheRunWithBoundedMemory)
+{
+    constexpr std::size_t kFieldBytes = 100'000'000;
+    const auto piped = RunPiped("--batch", [](int fd) {
+        const std::string digits(64 * 1024, '1');
+        if (!WriteAll(fd, "start,duration,unit\n2024-03-15,1,days\n2024-03-15,"))
+            return;
+        for (std::size_t written = 0; written < kFieldBytes; written += digits.size()) {
+            if (!WriteAll(fd, digits))
+                return;
+        }
+        WriteAll(fd, ",days\n2024-03-15,2,days\n");
+    });
+    EXPECT_EQ(piped.run.exitCode, cli::kExitBadData);
+    EXPECT_EQ(piped.run.err, "kestrune-calc: line 3: field too long: more than " +
+                                 std::to_string(cli::kMaxFieldBytes) + " bytes\n");
+    EXPECT_EQ(piped.run.out, "start,duration,unit,delivery,status\n2024-03-15,1,days,\"March 16, 2024\",ok\n");
+    // A few MiB normally, some 25 MiB under the sanitizers; the field alone
+    // would be 95 MiB.
+    EXPECT_LT(piped.peakMemoryKiB, 64 * 1024);
 }
 
 }  // namespace
