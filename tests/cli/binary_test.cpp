@@ -1,7 +1,6 @@
 // The real executable, run the way a script runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,13 +104,16 @@ struct PipedRun {
 };
 
 // Runs the program with `produce` writing its standard input through a pipe,
-// so the input need never exist whole, and takes the child's peak memory.
+// so the input need never exist whole. Its peak memory comes from
+// /usr/bin/time: a child forked from this process would count this process's
+// own pages in its peak.
 PipedRun RunPiped(const char* arg, const std::function<void(int fd)>& produce)
 {
     const auto dir = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(::getpid());
     const auto outPath = dir / ("kestrune-calc-piped-out-" + tag);
     const auto errPath = dir / ("kestrune-calc-piped-err-" + tag);
+    const auto memoryPath = dir / ("kestrune-calc-piped-memory-" + tag);
     int toChild[2];
     if (::pipe(toChild) != 0)
         return {{-1, "", "pipe failed"}, 0};
@@ -123,7 +125,8 @@ PipedRun RunPiped(const char* arg, const std::function<void(int fd)>& produce)
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::close(toChild[1]);
-        ::execl(KESTRUNE_CALC_PATH, KESTRUNE_CALC_PATH, arg, static_cast<char*>(nullptr));
+        ::execl("/usr/bin/time", "time", "-q", "-f", "%M", "-o", memoryPath.c_str(), KESTRUNE_CALC_PATH, arg,
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(toChild[0]);
@@ -133,12 +136,11 @@ PipedRun RunPiped(const char* arg, const std::function<void(int fd)>& produce)
     ::close(toChild[1]);
     std::signal(SIGPIPE, previous);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     PipedRun piped{{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(outPath), ReadWhole(errPath)},
-                   usage.ru_maxrss};
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
+                   std::atol(ReadWhole(memoryPath).c_str())};
+    for (const auto& path : {outPath, errPath, memoryPath})
+        std::filesystem::remove(path);
     return piped;
 }
 
@@ -161,6 +163,7 @@ TEST(CalcBinary, HundredMegabyteFieldStopsTheRunWithBoundedMemory)
     EXPECT_EQ(piped.run.out, "start,duration,unit,delivery,status\n2024-03-15,1,days,\"March 16, 2024\",ok\n");
     // A few MiB normally, some 25 MiB under the sanitizers; the field alone
     // would be 95 MiB.
+    EXPECT_GT(piped.peakMemoryKiB, 0);
     EXPECT_LT(piped.peakMemoryKiB, 64 * 1024);
 }
 
