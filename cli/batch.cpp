@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -109,7 +108,10 @@ private:
     // Rows completed but not yet handed to out_; flushed after every chunk.
     std::string output_;
 
-    long long line_ = 1;  // the line of the bytes being parsed (1-based, by LF)
+    // The line of the bytes being parsed, 1-based; CR, LF and CRLF each end
+    // a line, as they each end a record.
+    long long line_ = 1;
+    bool lastByteWasCr_ = false;
     long long recordStartLine_ = 1;
     int previousTerminator_ = 0;
     int failure_ = kExitOk;
@@ -158,10 +160,14 @@ void BatchConverter::endRecord(int terminator)
             writeRow();
         else
             takeHeader(terminator);
+        recordStartLine_ = line_ + 1;
     }
     rowBytes_.clear();
     fieldEnds_.clear();
-    recordStartLine_ = line_ + 1;
+    // Rows can be far wider than the input that made them (a wide header
+    // and blank lines), so they are handed on before they pile up.
+    if (output_.size() >= kChunkSize)
+        flushOutput();
 }
 
 void BatchConverter::takeHeader(int terminator)
@@ -230,11 +236,11 @@ void BatchConverter::writeRow()
 // A long line goes to the parser in pieces of at most kChunkSize bytes.
 bool BatchConverter::feed(const char* data, std::size_t size)
 {
+    const std::string_view chunk(data, size);
     std::size_t position = 0;
     while (position < size) {
-        const void* newline = std::memchr(data + position, '\n', size - position);
-        const std::size_t end =
-            newline != nullptr ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1 : size;
+        const std::size_t lineEnd = chunk.find_first_of("\r\n", position);
+        const std::size_t end = lineEnd != std::string_view::npos ? lineEnd + 1 : size;
         const std::size_t length = end - position;
         if (csv_parse(&parser_, data + position, length, OnField, OnRecordEnd, this) != length) {
             if (failure_ == kExitOk) {
@@ -254,12 +260,11 @@ bool BatchConverter::feed(const char* data, std::size_t size)
             fail(kExitBadData, recordStartLine_, kFieldTooLong);
             return false;
         }
-        // Rows wider than the input that made them (a wide header and short
-        // rows) must not pile up either.
-        if (output_.size() >= kChunkSize && !flushOutput())
-            return false;
-        if (newline != nullptr)
+        const char last = data[end - 1];
+        const bool secondHalfOfCrLf = last == '\n' && length == 1 && lastByteWasCr_;
+        if (lineEnd != std::string_view::npos && !secondHalfOfCrLf)
             ++line_;
+        lastByteWasCr_ = last == '\r';
         position = end;
     }
     return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,10 @@ const MalformedCase kMalformedCases[] = {
      kHeaderOut},
     {"line count includes quoted line breaks", "start,duration,unit\n\"a\nb\nc\",1,days\n2024-03-15,1\"\n",
      "line 5: malformed CSV", kHeaderOut + "\"a\nb\nc\",1,days,,invalid\n"},
+    {"CR and CRLF each end one line",
+     "start,duration,unit\r\n2024-03-15,1,days\r\"a\r\nb\",1,days\r\n2024-03-15,1\"\r\n",
+     "line 5: malformed CSV",
+     "start,duration,unit,delivery,status\r\n2024-03-15,1,days,\"March 16, 2024\",ok\r\n\"a\r\nb\",1,days,,invalid\r\n"},
     {"quote never closed", "start,duration,unit\n" + kRowIn + "2024-03-15,\"1,days\n" + kRowIn,
      "line 3: malformed CSV: a quoted field is not closed", kHeaderOut + kRowOut},
     {"missing column", "start,duration,units\n" + kRowIn, "line 1: the header lacks the column(s) unit", ""},
@@ -292,6 +297,44 @@ TEST(Batch, WritesRowsWhileTheInputIsStillBeingRead)
     ASSERT_EQ(RunBatch(in, out, err, '.'), kExitOk) << err.str();
     EXPECT_GT(rows.outputAtHalfway(), out.str().size() / 4);
     EXPECT_LT(rows.outputAtHalfway(), out.str().size());
+}
+
+// Keeps nothing, but notes the largest single write.
+class LargestWrite : public std::streambuf {
+public:
+    std::streamsize largest = 0;
+    std::streamsize total = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        largest = std::max(largest, n);
+        total += n;
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        ++total;
+        return traits_type::not_eof(c);
+    }
+};
+
+TEST(Batch, RowsWiderThanTheirLinesAreWrittenAsTheyComplete)
+{
+    // Each blank line of one byte becomes a row padded to 1003 fields.
+    std::string input = "start,duration,unit";
+    for (int i = 0; i < 1000; ++i)
+        input += ",c";
+    constexpr int kRows = 20000;
+    input += std::string(kRows + 1, '\r');
+    std::istringstream in(input);
+    LargestWrite written;
+    std::ostream out(&written);
+    std::ostringstream err;
+    ASSERT_EQ(RunBatch(in, out, err, '.'), kExitOk) << err.str();
+    const std::size_t rowBytes = std::string(1004, ',').size() + std::string("invalid\r\n").size();
+    EXPECT_EQ(static_cast<std::size_t>(written.total), input.size() - kRows - 1 + std::string(",delivery,status\r\n").size() + kRows * rowBytes);
+    EXPECT_LT(written.largest, 128 * 1024);
 }
 
 TEST(Batch, ReadsTheNamedFile)
