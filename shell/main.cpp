@@ -1,0 +1,11 @@
+// The program entry: the application object, then start-up and the message
+// loop; a failure that escapes every handler ends the process with code 1.
+#include <QApplication>
+
+#include "shell/startup.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    return shell::RunGuarded(shell::RunProgram);
+}
