@@ -15,7 +15,7 @@ char LocaleDecimalSeparator()
     const std::string previous = current != nullptr ? current : "C";
     char separator = '.';
     if (std::setlocale(LC_NUMERIC, "") != nullptr) {
-        const char* radix = nl_langinfo(RADIX_CHAR);
+        const char* radix = nl_langinfo(RADIXCHAR);
         if (radix != nullptr && std::strlen(radix) == 1)
             separator = radix[0];
     }

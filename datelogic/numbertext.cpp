@@ -1,0 +1,170 @@
+#include "datelogic/numbertext.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace datelogic {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void failFloat(std::string_view text)
+{
+    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+[[noreturn]] void failInteger(std::string_view text)
+{
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+// The exponent's digits are taken only while it is below 500, so it never
+// exceeds 4999 and a longer run of digits is left over.
+constexpr int kExponentDigitLimit = 500;
+
+// Rounding to double overflows from the midpoint between the largest double
+// and 2^1024 upwards: ties go to the even neighbour, which is 2^1024.
+constexpr Extended kDoubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
+
+}  // namespace
+
+Extended TextToExtended(std::string_view text, char decimalSeparator)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+
+    const std::size_t integerStart = i;
+    while (i < n && isDigit(text[i]))
+        ++i;
+    const std::size_t integerEnd = i;
+    bool separatorSeen = false;
+    std::size_t fractionStart = i;
+    if (i < n && text[i] == decimalSeparator) {
+        separatorSeen = true;
+        fractionStart = ++i;
+        while (i < n && isDigit(text[i]))
+            ++i;
+    }
+    const std::size_t fractionEnd = separatorSeen ? i : fractionStart;
+    if (integerEnd == integerStart && !separatorSeen)
+        failFloat(text);
+
+    std::int64_t exponent = 0;  // [-4999, 4999]
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            exponentNegative = text[i++] == '-';
+        while (i < n && isDigit(text[i]) && exponent < kExponentDigitLimit)
+            exponent = exponent * 10 + (text[i++] - '0');
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        failFloat(text);
+
+    // The digits before and after the separator form one whole number; the
+    // separator only shifts the power of ten. Zeros at either end of that
+    // number change nothing but the power, so they are dropped first.
+    std::string digits;
+    digits.reserve(integerEnd - integerStart + fractionEnd - fractionStart);
+    digits.append(text.substr(integerStart, integerEnd - integerStart));
+    digits.append(text.substr(fractionStart, fractionEnd - fractionStart));
+    std::int64_t power = exponent - static_cast<std::int64_t>(fractionEnd - fractionStart);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return negative ? -0.0L : 0.0L;
+    const std::size_t last = digits.find_last_not_of('0');
+    power += static_cast<std::int64_t>(digits.size() - 1 - last);
+    digits = digits.substr(first, last - first + 1);
+
+    // The buffer holds no decimal point, so the conversion does not depend on
+    // the C library's locale.
+    digits += 'e';
+    digits += std::to_string(power);
+    errno = 0;
+    const Extended magnitude = std::strtold(digits.c_str(), nullptr);
+    if (std::isinf(magnitude))
+        failFloat(text);  // beyond the extended range: not a number
+    return negative ? -magnitude : magnitude;
+}
+
+double RoundToDouble(Extended value)
+{
+    if (std::fabs(value) >= kDoubleOverflowThreshold)
+        throw EFloatingOverflow();
+    return static_cast<double>(value);
+}
+
+double StrToFloat(std::string_view text, char decimalSeparator)
+{
+    return RoundToDouble(TextToExtended(text, decimalSeparator));
+}
+
+std::int32_t StrToInt(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+
+    std::size_t hexStart = n + 1;  // none
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X'))
+        hexStart = i + 1;
+    else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        hexStart = i + 2;
+
+    if (hexStart <= n) {
+        std::uint32_t bits = 0;
+        int significant = 0;  // [0, 8]
+        std::size_t j = hexStart;
+        for (; j < n && hexValue(text[j]) >= 0; ++j) {
+            const int digit = hexValue(text[j]);
+            if (significant == 0 && digit == 0)
+                continue;
+            if (++significant > 8)
+                failInteger(text);
+            bits = bits << 4 | static_cast<std::uint32_t>(digit);
+        }
+        if (j == hexStart || j != n)
+            failInteger(text);
+        return static_cast<std::int32_t>(bits);  // two's complement, as the bits say
+    }
+
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t digitsStart = i;
+    std::int64_t magnitude = 0;  // [0, 2^31]
+    for (; i < n && isDigit(text[i]); ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 2147483648LL)
+            failInteger(text);
+    }
+    if (i == digitsStart || i != n)
+        failInteger(text);
+    if (!negative && magnitude > 2147483647LL)
+        failInteger(text);
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace datelogic

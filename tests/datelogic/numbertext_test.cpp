@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "datelogic/numbertext.h"
+
+namespace datelogic {
+namespace {
+
+// nullopt-like marker for texts that are not numbers.
+constexpr double kNotANumber = -12345.678;
+
+struct DurationCase {
+    std::string text;
+    double value;  // kNotANumber when the text must fail
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+void expectDuration(const DurationCase& c, char separator)
+{
+    if (c.value == kNotANumber) {
+        EXPECT_THROW(StrToFloat(c.text, separator), EConvertError) << '"' << c.text << '"';
+        return;
+    }
+    double value = kNotANumber;
+    EXPECT_NO_THROW(value = StrToFloat(c.text, separator)) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+}
+
+class DurationWithFullStop : public testing::TestWithParam<DurationCase> {};
+class DurationWithComma : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(DurationWithFullStop, Converts) { expectDuration(GetParam(), '.'); }
+TEST_P(DurationWithComma, Converts) { expectDuration(GetParam(), ','); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, DurationWithFullStop,
+    testing::Values(DurationCase{"0", 0}, DurationCase{"1.5", 1.5}, DurationCase{"-1.5", -1.5},
+                    DurationCase{"  3  ", 3}, DurationCase{"+7", 7}, DurationCase{"1e2", 100},
+                    DurationCase{"1E", 1}, DurationCase{"1e+", 1}, DurationCase{"1e-", 1}, DurationCase{".", 0},
+                    DurationCase{"-.", 0}, DurationCase{".5", 0.5}, DurationCase{"5.", 5},
+                    DurationCase{"0.9999999999", 0.9999999999}, DurationCase{"2.5e-1", 0.25},
+                    DurationCase{"1e-500", 0}, DurationCase{"0e4999", 0},
+                    DurationCase{"1e5000", kNotANumber}, DurationCase{"1e4999", kNotANumber},
+                    DurationCase{"1e-5000", kNotANumber}, DurationCase{"", kNotANumber},
+                    DurationCase{"   ", kNotANumber}, DurationCase{"+", kNotANumber}, DurationCase{"-", kNotANumber},
+                    DurationCase{"- 5", kNotANumber}, DurationCase{"abc", kNotANumber},
+                    DurationCase{"0x10", kNotANumber}, DurationCase{"12abc", kNotANumber},
+                    DurationCase{"1,000", kNotANumber}, DurationCase{"\t3", kNotANumber},
+                    DurationCase{"3\t", kNotANumber}, DurationCase{"1.2.3", kNotANumber},
+                    DurationCase{"e5", kNotANumber}, DurationCase{".e5", 0}, DurationCase{"1e5.", kNotANumber},
+                    DurationCase{"++1", kNotANumber}, DurationCase{"1 2", kNotANumber},
+                    DurationCase{std::string("1\0", 2), kNotANumber}, DurationCase{"\xc2\xa0" "1", kNotANumber}));
+
+INSTANTIATE_TEST_SUITE_P(Grammar, DurationWithComma,
+                         testing::Values(DurationCase{"1,5", 1.5}, DurationCase{"1,000", 1},
+                                         DurationCase{"1.5", kNotANumber}, DurationCase{",", 0},
+                                         DurationCase{"-,25e1", -2.5}));
+
+TEST(DurationText, ExponentDigitsStopAt500)
+{
+    // Digits are taken while the exponent read so far is below 500: 4999 is
+    // read whole (and underflows to zero), a digit after 500 is left over.
+    EXPECT_EQ(TextToExtended("1e-4999", '.'), 0.0L);
+    EXPECT_EQ(TextToExtended("1e0499", '.'), 1e499L);
+    EXPECT_THROW(TextToExtended("1e-50000", '.'), EConvertError);
+    EXPECT_THROW(TextToExtended("1e5000", '.'), EConvertError);
+}
+
+TEST(DurationText, ValueIsFormedInExtendedPrecision)
+{
+    // 1e400 is a normal extended value; only the rounding to double overflows.
+    EXPECT_EQ(TextToExtended("1e400", '.'), 1e400L);
+    EXPECT_EQ(TextToExtended("-1.25e4930", '.'), -1.25e4930L);
+    EXPECT_EQ(TextToExtended("1e-4940", '.'), 1e-4940L);  // subnormal, accepted
+    EXPECT_EQ(TextToExtended("0.1", '.'), 0.1L);
+}
+
+TEST(DurationText, LongTextsOfDigits)
+{
+    const std::string zeros(100000, '0');
+    EXPECT_EQ(StrToFloat(zeros + "1", '.'), 1);
+    EXPECT_EQ(StrToFloat("1." + zeros, '.'), 1);
+    EXPECT_THROW(StrToFloat("1" + zeros + "e-100000", '.'), EConvertError);  // exponent digits stop at 1000
+    EXPECT_EQ(StrToFloat("0." + zeros + "1", '.'), 0);
+    EXPECT_THROW(StrToFloat("1" + zeros, '.'), EConvertError);  // 10^100000 is beyond extended
+}
+
+TEST(DurationText, BeyondDoubleIsAFloatingOverflow)
+{
+    for (const char* text : {"1e400", "-1e400", "1e500", "1.7976931348623159e308"}) {
+        try {
+            StrToFloat(text, '.');
+            ADD_FAILURE() << text << " converted";
+        } catch (const EFloatingOverflow& e) {
+            EXPECT_STREQ(e.what(), "Floating point overflow");
+        }
+    }
+    EXPECT_EQ(StrToFloat("1.7976931348623157e308", '.'), 1.7976931348623157e308);
+    EXPECT_EQ(StrToFloat("1.7976931348623158e308", '.'), 1.7976931348623157e308);  // rounds down to the largest
+}
+
+TEST(IntegerText, Table)
+{
+    const struct {
+        const char* text;
+        std::int64_t value;  // 1 << 40 when the text must fail
+    } cases[] = {
+        {"2025", 2025},          {"  2025", 2025},        {"+7", 7},           {"-5", -5},
+        {"0", 0},                {"2147483647", 2147483647}, {"-2147483648", -2147483648LL},
+        {"2147483648", 1LL << 40}, {"-2147483649", 1LL << 40}, {"99999999999999999999", 1LL << 40},
+        {"$10", 16},             {"x1F", 31},             {"X1f", 31},         {"0x10", 16},
+        {"0XFFFFFFFF", -1},      {"$80000000", -2147483648LL}, {"$000000001", 1},  {"$100000000", 1LL << 40},
+        {"", 1LL << 40},         {"   ", 1LL << 40},      {"2025 ", 1LL << 40}, {"-$10", 1LL << 40},
+        {"-0x10", 1LL << 40},    {"$", 1LL << 40},        {"0x", 1LL << 40},   {"12a", 1LL << 40},
+        {"- 5", 1LL << 40},      {"\t5", 1LL << 40},      {"+", 1LL << 40},     {"1e3", 1LL << 40},
+    };
+    for (const auto& c : cases) {
+        if (c.value == 1LL << 40) {
+            try {
+                StrToInt(c.text);
+                ADD_FAILURE() << '"' << c.text << "\" converted";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' is not a valid integer value");
+            }
+        } else {
+            EXPECT_EQ(StrToInt(c.text), c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+}  // namespace
+}  // namespace datelogic

@@ -1,0 +1,375 @@
+// The month calendar control against a real widget: the program's writes and
+// their change notification, day selection by mouse and keys, read-only, the
+// grid's layout and painting, and failures raised by the change handler.
+#include <QImage>
+#include <QTest>
+#include <optional>
+#include <stdexcept>
+
+#include "datelogic/errors.h"
+#include "mainwindow/eventboundary.h"
+#include "mainwindow/tcalendar.h"
+
+using datelogic::CalendarDate;
+
+Q_DECLARE_METATYPE(CalendarDate)
+
+namespace {
+
+constexpr CalendarDate kToday{2024, 3, 15};  // a Friday; 1 March 2024 is a Friday too
+
+QString Text(CalendarDate date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year, 4, 10, QLatin1Char('0'))
+        .arg(date.month, 2, 10, QLatin1Char('0'))
+        .arg(date.day, 2, 10, QLatin1Char('0'));
+}
+
+// The cell geometry the control states: a column is (width - 6) / 7 pixels
+// wide, a row (height - 6) / 7 high, with 1-pixel grid lines between them.
+QRect CellRect(const QWidget& widget, int row, int column)
+{
+    const int width = (widget.width() - 6) / 7;
+    const int height = (widget.height() - 6) / 7;
+    return {column * (width + 1), row * (height + 1), width, height};
+}
+
+// Counts the change notifications and records the date each one saw.
+struct ChangeLog {
+    int count = 0;
+    CalendarDate seen;
+    void attach(TCalendar& calendar)
+    {
+        calendar.SetOnChange([this, &calendar] {
+            ++count;
+            seen = calendar.Date();
+        });
+    }
+};
+
+// Replaces the error report for the lifetime of a test.
+class CapturedReports {
+public:
+    CapturedReports()
+        : previous_(mainwindow::SetErrorReporter(
+              [this](const QString& message) { messages.append(message); }))
+    {
+    }
+    ~CapturedReports() { mainwindow::SetErrorReporter(previous_); }
+    QStringList messages;
+
+private:
+    mainwindow::ErrorReporter previous_;
+};
+
+// A shown calendar of the main window's size.
+struct ShownCalendar {
+    explicit ShownCalendar(CalendarDate today) : calendar(today)
+    {
+        calendar.resize(249, 120);
+        calendar.show();
+    }
+    TCalendar calendar;
+};
+
+}  // namespace
+
+class TestTCalendar : public QObject {
+    Q_OBJECT
+private slots:
+    void creation();
+    void writes_data();
+    void writes();
+    void clickSelects_data();
+    void clickSelects();
+    void arrowKeys_data();
+    void arrowKeys();
+    void readOnlyBlocksUserButNotProgram();
+    void paintsSelectedCellAndGridLines();
+    void handlerFailureEndsAtTheEvent();
+};
+
+void TestTCalendar::creation()
+{
+    TCalendar calendar(kToday);
+    QCOMPARE(Text(calendar.Date()), QStringLiteral("2024-03-15"));
+    QCOMPARE(calendar.Year(), 2024);
+    QCOMPARE(calendar.Month(), 3);
+    QCOMPARE(calendar.Day(), 15);
+    QVERIFY(!calendar.ReadOnly());
+    QCOMPARE(calendar.StartOfWeek(), 0);
+    QCOMPARE(calendar.focusPolicy(), Qt::StrongFocus);
+}
+
+enum class Write { Year, Month, Day, Take };
+Q_DECLARE_METATYPE(Write)
+
+void TestTCalendar::writes_data()
+{
+    QTest::addColumn<CalendarDate>("start");
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<qlonglong>("value");     // Year, Month, Day
+    QTest::addColumn<CalendarDate>("taken");  // Take
+    QTest::addColumn<QString>("expected");    // the date afterwards
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<bool>("fails");
+
+    const CalendarDate none;
+    const CalendarDate jan31{2024, 1, 31};
+    const CalendarDate leapDay{2024, 2, 29};
+    auto row = [&](const char* name, CalendarDate start, Write write, qlonglong value,
+                   CalendarDate taken, const char* expected, bool changes, bool fails) {
+        QTest::newRow(name) << start << write << value << taken << QString::fromLatin1(expected)
+                            << changes << fails;
+    };
+    row("year 2025", kToday, Write::Year, 2025, none, "2025-03-15", true, false);
+    row("year 1", kToday, Write::Year, 1, none, "0001-03-15", true, false);
+    row("year 9999", kToday, Write::Year, 9999, none, "9999-03-15", true, false);
+    row("year same", kToday, Write::Year, 2024, none, "2024-03-15", false, false);
+    row("year 0", kToday, Write::Year, 0, none, "2024-03-15", false, false);
+    row("year -5", kToday, Write::Year, -5, none, "2024-03-15", false, false);
+    row("year 10000", kToday, Write::Year, 10000, none, "2024-03-15", false, true);
+    row("year 65537", kToday, Write::Year, 65537, none, "2024-03-15", false, true);
+    row("year 2^31", kToday, Write::Year, 2147483648LL, none, "2024-03-15", false, true);
+    row("29 Feb to common year", leapDay, Write::Year, 2023, none, "2024-02-29", false, true);
+    row("29 Feb to leap year", leapDay, Write::Year, 2028, none, "2028-02-29", true, false);
+    row("month 4", kToday, Write::Month, 4, none, "2024-04-15", true, false);
+    row("month same", kToday, Write::Month, 3, none, "2024-03-15", false, false);
+    row("month 0", kToday, Write::Month, 0, none, "2024-03-15", false, false);
+    row("month 13", kToday, Write::Month, 13, none, "2024-03-15", false, false);
+    row("31 Jan to February", jan31, Write::Month, 2, none, "2024-01-31", false, true);
+    row("31 Jan to April", jan31, Write::Month, 4, none, "2024-01-31", false, true);
+    row("31 Jan to March", jan31, Write::Month, 3, none, "2024-03-31", true, false);
+    row("day 20", kToday, Write::Day, 20, none, "2024-03-20", true, false);
+    row("day 31", kToday, Write::Day, 31, none, "2024-03-31", true, false);
+    row("day same", kToday, Write::Day, 15, none, "2024-03-15", false, false);
+    row("day 0", kToday, Write::Day, 0, none, "2024-03-15", false, false);
+    row("day 32", kToday, Write::Day, 32, none, "2024-03-15", false, false);
+    row("day 30 in February", leapDay, Write::Day, 30, none, "2024-02-29", false, false);
+    row("take same", kToday, Write::Take, 0, kToday, "2024-03-15", false, false);
+    row("take 5 April", kToday, Write::Take, 0, CalendarDate{2024, 4, 5}, "2024-04-05", true,
+        false);
+    row("take 29 Feb 2023", kToday, Write::Take, 0, CalendarDate{2023, 2, 29}, "2024-03-15",
+        false, true);
+    row("take year 10000", kToday, Write::Take, 0, CalendarDate{10000, 1, 1}, "2024-03-15",
+        false, true);
+    row("take 0/0/0", kToday, Write::Take, 0, none, "2024-03-15", false, true);
+}
+
+void TestTCalendar::writes()
+{
+    QFETCH(CalendarDate, start);
+    QFETCH(Write, write);
+    QFETCH(qlonglong, value);
+    QFETCH(CalendarDate, taken);
+    QFETCH(QString, expected);
+    QFETCH(bool, changes);
+    QFETCH(bool, fails);
+
+    TCalendar calendar(start);
+    ChangeLog log;
+    log.attach(calendar);
+
+    std::optional<QString> failure;
+    try {
+        switch (write) {
+        case Write::Year: calendar.SetYear(value); break;
+        case Write::Month: calendar.SetMonth(value); break;
+        case Write::Day: calendar.SetDay(value); break;
+        case Write::Take: calendar.TakeDate(taken); break;
+        }
+    } catch (const datelogic::EConvertError& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+
+    QCOMPARE(failure.has_value(), fails);
+    if (fails)
+        QCOMPARE(*failure, QStringLiteral("Invalid argument to date encode"));
+    QCOMPARE(Text(calendar.Date()), expected);
+    // Exactly one notification, raised before the write returned, and it
+    // already saw the new date.
+    QCOMPARE(log.count, changes ? 1 : 0);
+    if (changes)
+        QCOMPARE(Text(log.seen), expected);
+}
+
+void TestTCalendar::clickSelects_data()
+{
+    QTest::addColumn<int>("startOfWeek");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("day");  // 0: the click changes nothing
+    QTest::addColumn<bool>("farCorner");  // the cell's last pixel, not its centre
+
+    // March 2024: day 1 is a Friday, day 31 a Sunday.
+    const QSize window(249, 120);
+    const QSize large(400, 300);
+    QTest::newRow("day 20") << 0 << window << 4 << 3 << 20 << false;
+    QTest::newRow("day 1 under Friday") << 0 << window << 1 << 5 << 1 << false;
+    QTest::newRow("day 2 in the last column") << 0 << window << 1 << 6 << 2 << false;
+    QTest::newRow("day 3 starts row 2") << 0 << window << 2 << 0 << 3 << false;
+    QTest::newRow("day 31 in the last row") << 0 << window << 6 << 0 << 31 << false;
+    QTest::newRow("blank before day 1") << 0 << window << 1 << 4 << 0 << false;
+    QTest::newRow("blank after day 31") << 0 << window << 6 << 1 << 0 << false;
+    QTest::newRow("heading") << 0 << window << 0 << 3 << 0 << false;
+    QTest::newRow("current day") << 0 << window << 3 << 5 << 0 << false;
+    QTest::newRow("week from Monday: day 1") << 1 << window << 1 << 4 << 1 << false;
+    QTest::newRow("week from Monday: blank") << 1 << window << 1 << 3 << 0 << false;
+    QTest::newRow("week from Saturday: day 1") << 6 << window << 1 << 6 << 1 << false;
+    QTest::newRow("week from Saturday: day 2") << 6 << window << 2 << 0 << 2 << false;
+    QTest::newRow("resized: day 20") << 0 << large << 4 << 3 << 20 << false;
+    QTest::newRow("resized: day 31") << 0 << large << 6 << 0 << 31 << false;
+    QTest::newRow("resized: blank") << 0 << large << 6 << 1 << 0 << false;
+    QTest::newRow("far corner: day 2") << 0 << window << 1 << 6 << 2 << true;
+    QTest::newRow("far corner: day 31") << 0 << window << 6 << 0 << 31 << true;
+    QTest::newRow("resized, far corner: day 31") << 0 << large << 6 << 0 << 31 << true;
+}
+
+void TestTCalendar::clickSelects()
+{
+    QFETCH(int, startOfWeek);
+    QFETCH(QSize, size);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, day);
+    QFETCH(bool, farCorner);
+
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.SetStartOfWeek(startOfWeek);
+    calendar.resize(size);
+    ChangeLog log;
+    log.attach(calendar);
+
+    const QRect cell = CellRect(calendar, row, column);
+    const QPoint point = farCorner ? cell.bottomRight() : cell.center();
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, point);
+
+    if (day == 0) {
+        QCOMPARE(Text(calendar.Date()), QStringLiteral("2024-03-15"));
+        QCOMPARE(log.count, 0);
+    } else {
+        QCOMPARE(calendar.Day(), day);
+        QCOMPARE(log.count, 1);
+        QCOMPARE(log.seen.day, day);
+    }
+}
+
+void TestTCalendar::arrowKeys_data()
+{
+    QTest::addColumn<CalendarDate>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("day");  // the day afterwards
+
+    const CalendarDate mid{2024, 3, 15};
+    QTest::newRow("left") << mid << int(Qt::Key_Left) << 14;
+    QTest::newRow("right") << mid << int(Qt::Key_Right) << 16;
+    QTest::newRow("up") << mid << int(Qt::Key_Up) << 8;
+    QTest::newRow("down") << mid << int(Qt::Key_Down) << 22;
+    QTest::newRow("left of day 1") << CalendarDate{2024, 3, 1} << int(Qt::Key_Left) << 1;
+    QTest::newRow("right of day 31") << CalendarDate{2024, 3, 31} << int(Qt::Key_Right) << 31;
+    QTest::newRow("up from day 7") << CalendarDate{2024, 3, 7} << int(Qt::Key_Up) << 7;
+    QTest::newRow("up from day 8") << CalendarDate{2024, 3, 8} << int(Qt::Key_Up) << 1;
+    QTest::newRow("down from day 25") << CalendarDate{2024, 3, 25} << int(Qt::Key_Down) << 25;
+    QTest::newRow("down to 29 Feb") << CalendarDate{2024, 2, 22} << int(Qt::Key_Down) << 29;
+    QTest::newRow("down past 29 Feb") << CalendarDate{2024, 2, 23} << int(Qt::Key_Down) << 23;
+    QTest::newRow("right of 28 Feb 2023") << CalendarDate{2023, 2, 28} << int(Qt::Key_Right)
+                                          << 28;
+}
+
+void TestTCalendar::arrowKeys()
+{
+    QFETCH(CalendarDate, start);
+    QFETCH(int, key);
+    QFETCH(int, day);
+
+    ShownCalendar shown(start);
+    TCalendar& calendar = shown.calendar;
+    ChangeLog log;
+    log.attach(calendar);
+
+    QTest::keyClick(&calendar, Qt::Key(key));
+
+    QCOMPARE(calendar.Day(), day);
+    QCOMPARE(calendar.Month(), start.month);
+    QCOMPARE(calendar.Year(), start.year);
+    QCOMPARE(log.count, day == start.day ? 0 : 1);
+}
+
+void TestTCalendar::readOnlyBlocksUserButNotProgram()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.SetReadOnly(true);
+    QVERIFY(calendar.ReadOnly());
+    ChangeLog log;
+    log.attach(calendar);
+
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellRect(calendar, 4, 3).center());
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        QTest::keyClick(&calendar, key);
+    QCOMPARE(Text(calendar.Date()), QStringLiteral("2024-03-15"));
+    QCOMPARE(log.count, 0);
+
+    calendar.SetDay(20);
+    calendar.TakeDate({2024, 4, 5});
+    QCOMPARE(Text(calendar.Date()), QStringLiteral("2024-04-05"));
+    QCOMPARE(log.count, 2);
+
+    calendar.SetReadOnly(false);
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QCOMPARE(calendar.Day(), 6);
+}
+
+void TestTCalendar::paintsSelectedCellAndGridLines()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    const QRgb highlight = calendar.palette().color(QPalette::Highlight).rgb();
+    const QRgb base = calendar.palette().color(QPalette::Base).rgb();
+    const QRgb line = calendar.palette().color(QPalette::Mid).rgb();
+    // A cell's corner holds no text, so it shows the cell's own fill.
+    auto corner = [&](const QImage& image, int row, int column) {
+        return image.pixel(CellRect(calendar, row, column).topLeft() + QPoint(1, 1));
+    };
+
+    const QImage before = calendar.grab().toImage();
+    QCOMPARE(corner(before, 3, 5), highlight);  // day 15
+    QCOMPARE(corner(before, 4, 3), base);       // day 20
+    const QRect day20 = CellRect(calendar, 4, 3);
+    QCOMPARE(before.pixel(day20.right() + 1, day20.center().y()), line);
+    QCOMPARE(before.pixel(day20.center().x(), day20.bottom() + 1), line);
+
+    calendar.SetDay(20);
+    const QImage after = calendar.grab().toImage();
+    QCOMPARE(corner(after, 3, 5), base);
+    QCOMPARE(corner(after, 4, 3), highlight);
+}
+
+void TestTCalendar::handlerFailureEndsAtTheEvent()
+{
+    CapturedReports reports;
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.SetOnChange([] { throw std::runtime_error("Handler failed"); });
+
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellRect(calendar, 4, 3).center());
+    QCOMPARE(reports.messages, QStringList{QStringLiteral("Handler failed")});
+    QCOMPARE(calendar.Day(), 20);  // the move happened before its handler failed
+
+    QTest::keyClick(&calendar, Qt::Key_Left);
+    QCOMPARE(reports.messages.size(), 2);
+    QCOMPARE(calendar.Day(), 19);
+
+    ChangeLog log;
+    log.attach(calendar);
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellRect(calendar, 1, 5).center());
+    QCOMPARE(calendar.Day(), 1);
+    QCOMPARE(log.count, 1);
+    QCOMPARE(reports.messages.size(), 2);
+}
+
+QTEST_MAIN(TestTCalendar)
+#include "tst_tcalendar.moc"
