@@ -129,7 +129,7 @@ void TAboutBox::setVisible(bool visible)
     if (visible && !placed_) {
         QWidget* active = QApplication::activeWindow();
         QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
-        QRect frame = geometry();
+        QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
         placed_ = true;

@@ -1,6 +1,8 @@
 // The splash's hold: its passes over the tick counter, across the counter's
 // wrap, and a splash that the user closes while the hold runs.
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +56,7 @@ private slots:
     void passes_data();
     void passes();
     void closingTheSplashDoesNotEndTheHold();
+    void embeddedPictures();
 };
 
 void SplashHoldTest::passes_data()
@@ -108,6 +111,21 @@ void SplashHoldTest::closingTheSplashDoesNotEndTheHold()
     TSplash::HoldFor(150, ticks);
     QVERIFY(clock.elapsed() - began >= 150);
     QVERIFY2(splash.isNull(), "the closed splash should have been destroyed during the hold");
+}
+
+void SplashHoldTest::embeddedPictures()
+{
+    const QImage product(QStringLiteral(":/shell/product.bmp"));
+    QCOMPARE(product.size(), QSize(240, 180));
+    QCOMPARE(product.format(), QImage::Format_Indexed8);
+    QCOMPARE(product.colorCount(), 256);
+
+    const QImage icon(QStringLiteral(":/shell/MAINICON.png"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+
+    TSplash splash;
+    QCOMPARE(splash.Image1->pixmap().size(), QSize(240, 180));
 }
 
 QTEST_MAIN(SplashHoldTest)
