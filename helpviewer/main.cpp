@@ -1,0 +1,50 @@
+// kestrune-help: shows a page of a Kestrune help file, one window per file.
+#include "helpviewer/helprequest.h"
+#include "helpviewer/helpwindow.h"
+#include "helpviewer/singleinstance.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // Our arguments are read here and Qt gets none of them, so a help file
+    // named like one of Qt's own options ("-style", "-display") stays a file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    QString error;
+    const std::optional<helpviewer::ViewerCommandLine> commandLine =
+        helpviewer::ParseViewerArguments(arguments, &error);
+    if (!commandLine) {
+        std::fprintf(stderr, "kestrune-help: %s\n\n%s", qPrintable(error),
+                     qPrintable(helpviewer::ViewerUsage()));
+        return 2;
+    }
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("kestrune-help"));
+
+    // Taking the name first decides which of several viewers started at
+    // once (quick presses of F1) keeps the window; the others hand over.
+    const QString serverName = helpviewer::ServerNameFor(commandLine->helpFile);
+    helpviewer::RequestServer server;
+    if (!server.listen(serverName)) {
+        if (helpviewer::SendToRunningViewer(serverName, commandLine->request))
+            return 0;
+        server.listenInPlaceOfLeftOver(serverName);  // failing that, this viewer works alone
+    }
+
+    helpviewer::HelpWindow window(commandLine->helpFile);
+    QObject::connect(&server, &helpviewer::RequestServer::requested, &window,
+                     &helpviewer::HelpWindow::showRequest);
+
+    // Listening before the first page is shown lets a request that comes
+    // while the first complaint is open reach this viewer, not a second one.
+    if (!window.showRequest(commandLine->request))
+        return 1;
+    return QApplication::exec();
+}

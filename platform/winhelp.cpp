@@ -1,0 +1,106 @@
+#include "platform/winhelp.h"
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr const char* kViewerFileName = "kestrune-help";
+
+HelpRequestHandler& handlerStorage()
+{
+    static HelpRequestHandler handler;
+    return handler;
+}
+
+// The viewer lies in the folder of the running program file.
+std::string viewerPath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self)
+        return {};
+    const std::string program(self, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return program.substr(0, slash + 1) + kViewerFileName;
+}
+
+// The viewer's own command line; "--" keeps a file name that starts with "-"
+// from being read as an option.
+std::vector<std::string> viewerArguments(const std::string& viewer, const char* helpFile,
+                                         std::uint32_t command, std::uintptr_t data)
+{
+    if (command == kHelpTopic)
+        return {viewer, "--topic", std::to_string(data), "--", helpFile};
+    if (command == kHelpContents)
+        return {viewer, "--contents", "--", helpFile};
+    return {};
+}
+
+// Runs the program with exactly these arguments, no shell in between, and
+// returns as soon as it is on its way. The intermediate child starts a new
+// session, forks the viewer and leaves at once; reaping it here means no
+// zombie remains, and the viewer, orphaned, belongs to init from then on.
+// Between fork and exec only async-signal-safe calls are made.
+bool startDetached(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        setsid();
+        const pid_t viewer = fork();
+        if (viewer == 0) {
+            closefrom(STDERR_FILENO + 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        _exit(viewer < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
+              std::uintptr_t data)
+{
+    if (const HelpRequestHandler& handler = handlerStorage())
+        return handler(owner, helpFile, command, data);
+    // The viewer's window stands on its own, so the owner goes no further.
+    if (helpFile == nullptr)
+        return false;
+    const std::string viewer = viewerPath();
+    if (viewer.empty() || access(viewer.c_str(), X_OK) != 0)
+        return false;
+    const std::vector<std::string> arguments = viewerArguments(viewer, helpFile, command, data);
+    if (arguments.empty())
+        return false;
+    return startDetached(arguments);
+}
+
+HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler)
+{
+    return std::exchange(handlerStorage(), std::move(handler));
+}
+
+}  // namespace platform

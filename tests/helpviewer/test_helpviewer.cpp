@@ -1,0 +1,368 @@
+// The help viewer's window, its command line, the single-instance hand-over
+// to a running viewer, and the help file that ships with the calculator.
+#include "helpviewer/helpfile.h"
+#include "helpviewer/helprequest.h"
+#include "helpviewer/helpwindow.h"
+#include "helpviewer/singleinstance.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using helpviewer::HelpRequest;
+using helpviewer::HelpWindow;
+
+Q_DECLARE_METATYPE(HelpRequest)
+
+namespace {
+
+const char* const kSmallHelpFile = R"(<html><head><title>Test &amp; Help</title></head><body>
+<section id="contents"><p>All pages.</p><a href="#topic-6">six</a> <a href="#topic-12">gone</a></section>
+<section id="topic-6"><p>Page six.</p><a href="#topic-7">seven</a></section>
+<!-- <section id="topic-7"><p>An old seven, taken out.</p></section> -->
+<section id="topic-7"><p>Page seven.</p></section>
+<section id="topic-6"><p>A second six that does not count.</p></section>
+</body></html>)";
+
+// A page as text, so a failing comparison says which page it was.
+QString pageName(const std::optional<HelpRequest>& page)
+{
+    if (!page)
+        return QStringLiteral("no page");
+    return QString::fromLatin1(helpviewer::EncodeRequest(*page).trimmed());
+}
+
+}  // namespace
+
+class HelpViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void showsTheRequestedPage_data();
+    void showsTheRequestedPage();
+    void followsLinksBackAndForward();
+    void complains_data();
+    void complains();
+    void aRequestDuringAComplaintWaitsForIt();
+
+    void readsTheCommandLine_data();
+    void readsTheCommandLine();
+    void aSecondViewerHandsItsRequestsToTheOpenOne();
+    void tenViewersStartedAtOnceLeaveOneWindow();
+
+    void shippedHelpFileHoldsEveryTopicAndLink();
+
+private:
+    QString writeHelpFile(const QString& name, const QByteArray& text);
+    std::unique_ptr<HelpWindow> makeWindow(const QString& file);
+
+    QTemporaryDir folder_;
+    QStringList complaints_;
+};
+
+void HelpViewerTest::initTestCase()
+{
+    QVERIFY(folder_.isValid());
+    // Keeps this run's socket names apart from any viewer the user runs.
+    QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("runtime")));
+    QFile::setPermissions(folder_.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", folder_.filePath(QStringLiteral("runtime")).toLocal8Bit());
+}
+
+QString HelpViewerTest::writeHelpFile(const QString& name, const QByteArray& text)
+{
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+std::unique_ptr<HelpWindow> HelpViewerTest::makeWindow(const QString& file)
+{
+    complaints_.clear();
+    return std::make_unique<HelpWindow>(
+        file, [this](QWidget*, const QString& text) { complaints_ << text; });
+}
+
+void HelpViewerTest::showsTheRequestedPage_data()
+{
+    QTest::addColumn<HelpRequest>("request");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("topic 6, the first of two") << HelpRequest::ForTopic(6) << "Page six.";
+    QTest::newRow("topic 7") << HelpRequest::ForTopic(7) << "Page seven.";
+    QTest::newRow("contents") << HelpRequest::ForContents() << "All pages.";
+}
+
+void HelpViewerTest::showsTheRequestedPage()
+{
+    QFETCH(HelpRequest, request);
+    QFETCH(QString, text);
+    const auto window = makeWindow(writeHelpFile(QStringLiteral("small.hlp"), kSmallHelpFile));
+
+    QVERIFY(window->showRequest(request));
+
+    const auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("browser"));
+    QVERIFY(browser->toPlainText().startsWith(text));
+    QCOMPARE(pageName(window->currentPage()), pageName(request));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Test & Help"));
+    QCOMPARE(complaints_, QStringList());
+}
+
+void HelpViewerTest::followsLinksBackAndForward()
+{
+    const auto window = makeWindow(writeHelpFile(QStringLiteral("small.hlp"), kSmallHelpFile));
+    QVERIFY(window->showRequest(HelpRequest::ForContents()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("browser"));
+    auto* back = window->findChild<QAction*>(QStringLiteral("back"));
+    auto* forward = window->findChild<QAction*>(QStringLiteral("forward"));
+
+    emit browser->anchorClicked(QUrl(QStringLiteral("#topic-6")));
+    emit browser->anchorClicked(QUrl(QStringLiteral("#topic-7")));
+    QCOMPARE(pageName(window->currentPage()), pageName(HelpRequest::ForTopic(7)));
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    QTest::keyClick(window.get(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(pageName(window->currentPage()), pageName(HelpRequest::ForContents()));
+    QVERIFY(browser->toPlainText().startsWith(QStringLiteral("All pages.")));
+    QVERIFY(!back->isEnabled());
+
+    QTest::keyClick(window.get(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(pageName(window->currentPage()), pageName(HelpRequest::ForTopic(6)));
+    QVERIFY(forward->isEnabled());
+
+    // A new page drops the pages ahead.
+    emit browser->anchorClicked(QUrl(QStringLiteral("#contents")));
+    QVERIFY(!forward->isEnabled());
+
+    // A link to a page the file lacks is reported and leads nowhere.
+    emit browser->anchorClicked(QUrl(QStringLiteral("#topic-12")));
+    QCOMPARE(pageName(window->currentPage()), pageName(HelpRequest::ForContents()));
+    QCOMPARE(complaints_.size(), 1);
+    QVERIFY(complaints_[0].contains(QStringLiteral("holds no topic 12.")));
+}
+
+void HelpViewerTest::complains_data()
+{
+    QTest::addColumn<QByteArray>("fileText");  // a null array: no file at all
+    QTest::addColumn<HelpRequest>("request");
+    QTest::addColumn<QString>("complaint");    // after the file's path
+    QTest::addColumn<bool>("showsContents");
+
+    QTest::newRow("missing file") << QByteArray() << HelpRequest::ForTopic(6)
+                                  << " cannot be read: No such file or directory." << false;
+    QTest::newRow("no help pages in it") << QByteArray("just some text") << HelpRequest::ForContents()
+                                         << " cannot be read: it holds no help pages." << false;
+    QTest::newRow("unknown topic opens the contents")
+        << QByteArray(kSmallHelpFile) << HelpRequest::ForTopic(12) << " holds no topic 12." << true;
+    QTest::newRow("no contents page")
+        << QByteArray(R"(<section id="topic-1">One</section>)") << HelpRequest::ForContents()
+        << " holds no contents page." << false;
+}
+
+void HelpViewerTest::complains()
+{
+    QFETCH(QByteArray, fileText);
+    QFETCH(HelpRequest, request);
+    QFETCH(QString, complaint);
+    QFETCH(bool, showsContents);
+    const QString path = fileText.isNull() ? folder_.filePath(QStringLiteral("absent.hlp"))
+                                           : writeHelpFile(QStringLiteral("faulty.hlp"), fileText);
+    const auto window = makeWindow(path);
+
+    QCOMPARE(window->showRequest(request), showsContents);
+
+    QCOMPARE(complaints_, QStringList{QStringLiteral("The help file ") + path + complaint});
+    QCOMPARE(window->isVisible(), showsContents);
+    if (showsContents)
+        QCOMPARE(pageName(window->currentPage()), pageName(HelpRequest::ForContents()));
+}
+
+void HelpViewerTest::aRequestDuringAComplaintWaitsForIt()
+{
+    const QString path = writeHelpFile(QStringLiteral("small.hlp"), kSmallHelpFile);
+    HelpWindow* self = nullptr;
+    QStringList seen;
+    HelpWindow window(path, [&](QWidget*, const QString& text) {
+        seen << text;
+        if (seen.size() == 1) {
+            // As if the user asked again while the first box was open.
+            self->showRequest(HelpRequest::ForTopic(7));
+            seen << QStringLiteral("box closed");
+        }
+    });
+    self = &window;
+
+    window.showRequest(HelpRequest::ForTopic(12));
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1], QStringLiteral("box closed"));
+    QCOMPARE(pageName(window.currentPage()), pageName(HelpRequest::ForTopic(7)));
+}
+
+void HelpViewerTest::readsTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");  // empty: refused
+    QTest::addColumn<HelpRequest>("request");
+    const HelpRequest none;
+
+    QTest::newRow("topic") << QStringList{"--topic", "9", "--", "/a/b.hlp"} << "/a/b.hlp"
+                           << HelpRequest::ForTopic(9);
+    QTest::newRow("contents") << QStringList{"--contents", "--", "/a/b.hlp"} << "/a/b.hlp"
+                              << HelpRequest::ForContents();
+    QTest::newRow("file named like an option")
+        << QStringList{"--topic", "1", "--", "--contents"} << "--contents" << HelpRequest::ForTopic(1);
+    QTest::newRow("file starting with a dash")
+        << QStringList{"--contents", "--", "-x y.hlp"} << "-x y.hlp" << HelpRequest::ForContents();
+    QTest::newRow("largest topic") << QStringList{"--topic", "18446744073709551615", "--", "f"} << "f"
+                                   << HelpRequest::ForTopic(18446744073709551615ULL);
+    QTest::newRow("topic too large") << QStringList{"--topic", "18446744073709551616", "--", "f"} << ""
+                                     << none;
+    QTest::newRow("signed topic") << QStringList{"--topic", "+6", "--", "f"} << "" << none;
+    QTest::newRow("topic with a blank") << QStringList{"--topic", " 6", "--", "f"} << "" << none;
+    QTest::newRow("both") << QStringList{"--topic", "6", "--contents", "--", "f"} << "" << none;
+    QTest::newRow("neither") << QStringList{"--", "f"} << "" << none;
+    QTest::newRow("no file") << QStringList{"--contents"} << "" << none;
+    QTest::newRow("two files") << QStringList{"--contents", "--", "f", "g"} << "" << none;
+    QTest::newRow("unknown option") << QStringList{"--contents", "--style", "x", "--", "f"} << ""
+                                    << none;
+}
+
+void HelpViewerTest::readsTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(HelpRequest, request);
+    QString error;
+
+    const auto commandLine = helpviewer::ParseViewerArguments(arguments, &error);
+
+    if (file.isEmpty()) {
+        QVERIFY(!commandLine);
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(commandLine, qPrintable(error));
+    QCOMPARE(commandLine->helpFile, file);
+    QCOMPARE(pageName(commandLine->request), pageName(request));
+}
+
+void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
+{
+    // A relative name starting with "-", as the calculator may pass it.
+    const QString path = writeHelpFile(QStringLiteral("-hand over.hlp"), kSmallHelpFile);
+    // Like a message box, the reporter runs a nested event loop, in which the
+    // hand-over connection ends and is deleted.
+    QStringList complaints;
+    const auto window = std::make_unique<HelpWindow>(path, [&](QWidget*, const QString& text) {
+        complaints << text;
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+    });
+    helpviewer::RequestServer server;
+    QVERIFY(server.listen(helpviewer::ServerNameFor(path)));
+    connect(&server, &helpviewer::RequestServer::requested, window.get(), &HelpWindow::showRequest);
+    QVERIFY(window->showRequest(HelpRequest::ForContents()));
+
+    const QList<std::pair<QStringList, HelpRequest>> requests = {
+        {{"--topic", "7"}, HelpRequest::ForTopic(7)},
+        {{"--contents"}, HelpRequest::ForContents()},
+        {{"--topic", "12"}, HelpRequest::ForContents()},  // no such topic: stays
+        {{"--topic", "6"}, HelpRequest::ForTopic(6)},
+    };
+    for (const auto& [options, expected] : requests) {
+        QProcess viewer;
+        viewer.setWorkingDirectory(folder_.path());
+        viewer.start(QStringLiteral(KESTRUNE_VIEWER),
+                     options + QStringList{QStringLiteral("--"), QStringLiteral("-hand over.hlp")});
+        // The open viewer answers from this event loop, run as the program
+        // runs it; a viewer that did not hand over would stay open and never
+        // finish.
+        QEventLoop loop;
+        connect(&viewer, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QVERIFY(viewer.waitForStarted());
+        loop.exec();
+        QCOMPARE(viewer.state(), QProcess::NotRunning);
+        QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(viewer.exitCode(), 0);
+        QTRY_COMPARE(pageName(window->currentPage()), pageName(expected));
+    }
+    QCOMPARE(complaints, QStringList{QStringLiteral("The help file ") + path +
+                                     QStringLiteral(" holds no topic 12.")});
+}
+
+void HelpViewerTest::tenViewersStartedAtOnceLeaveOneWindow()
+{
+    const QString path = writeHelpFile(QStringLiteral("ten.hlp"), kSmallHelpFile);
+    std::vector<std::unique_ptr<QProcess>> viewers;
+    for (int i = 0; i < 10; ++i) {
+        viewers.push_back(std::make_unique<QProcess>());
+        viewers.back()->start(QStringLiteral(KESTRUNE_VIEWER),
+                              {QStringLiteral("--topic"), QStringLiteral("6"), QStringLiteral("--"), path});
+    }
+    const auto finished = [&] {
+        return std::count_if(viewers.begin(), viewers.end(), [](const auto& viewer) {
+            return viewer->state() == QProcess::NotRunning;
+        });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(finished(), 9, 30000);
+    for (const auto& viewer : viewers) {
+        if (viewer->state() == QProcess::NotRunning) {
+            QCOMPARE(viewer->exitCode(), 0);
+            continue;
+        }
+        viewer->kill();  // the one that keeps the window
+        viewer->waitForFinished();
+    }
+}
+
+void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
+{
+    const helpviewer::HelpFileReading reading = helpviewer::ReadHelpFile(QStringLiteral(KESTRUNE_HELP_FILE));
+    QVERIFY2(reading.document, qPrintable(reading.failure));
+    const helpviewer::HelpDocument& document = *reading.document;
+    QVERIFY(document.contents);
+    for (const quint64 topic : {1, 6, 7, 9, 10})
+        QVERIFY2(document.topics.count(topic) == 1, qPrintable(QString::number(topic)));
+
+    for (const int topic : {1, 6, 7, 9, 10})
+        QVERIFY(document.contents->contains(QStringLiteral("href=\"#topic-%1\"").arg(topic)));
+
+    QStringList pages{*document.contents};
+    for (const auto& [number, page] : document.topics)
+        pages << page;
+    static const QRegularExpression link(QStringLiteral(R"re(href="#(contents|topic-(\d+))")re"));
+    for (const QString& page : pages) {
+        for (auto it = link.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const bool resolves = match.captured(1) == QLatin1String("contents")
+                                      ? true
+                                      : document.topics.count(match.captured(2).toULongLong()) == 1;
+            QVERIFY2(resolves, qPrintable(match.captured(0)));
+        }
+    }
+}
+
+QTEST_MAIN(HelpViewerTest)
+#include "test_helpviewer.moc"

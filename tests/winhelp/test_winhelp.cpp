@@ -1,0 +1,153 @@
+// The help call starts the program named kestrune-help beside the running
+// program file. Here that is a recorder that writes down the arguments it got.
+#include "platform/winhelp.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path viewerBesideThisProgram()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path() / "kestrune-help";
+}
+
+class WinHelpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "winhelp-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        record_ = folder_ / "argv";
+        setenv("KESTRUNE_TEST_RECORD", record_.c_str(), 1);
+        unsetenv("KESTRUNE_TEST_RELEASE");
+    }
+
+    void TearDown() override
+    {
+        unsetenv("KESTRUNE_TEST_RECORD");
+        unsetenv("KESTRUNE_TEST_RELEASE");
+        fs::remove_all(folder_);
+    }
+
+    // The recorded arguments, once the recorder has written them.
+    std::vector<std::string> recordedArguments() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(record_) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record_, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+            arguments.push_back(bytes.substr(start, end - start));
+        return arguments;
+    }
+
+    fs::path folder_;
+    fs::path record_;
+};
+
+TEST_F(WinHelpTest, HandsEveryFileNameOverExactlyWithoutAShell)
+{
+    const std::string marker = (folder_ / "shell-ran").string();
+    const std::vector<std::string> names = {
+        (folder_ / "folder with spaces" / "Help File.hlp").string(),
+        (folder_ / "it's \"quoted\".hlp").string(),
+        (folder_ / ("$(touch " + marker + ").hlp")).string(),
+        (folder_ / ("`touch " + marker + "`; touch " + marker + " #.hlp")).string(),
+        "-starts-with-a-dash.hlp",
+        "--topic",
+    };
+    const std::string viewer = viewerBesideThisProgram().string();
+    for (const std::string& name : names) {
+        for (const bool contents : {false, true}) {
+            SCOPED_TRACE(name + (contents ? " (contents)" : " (topic)"));
+            fs::remove(record_);
+            const bool handedOn = contents
+                                      ? platform::WinHelpA(0, name.c_str(), platform::kHelpContents, 0)
+                                      : platform::WinHelpA(0, name.c_str(), platform::kHelpTopic, 6);
+            EXPECT_TRUE(handedOn);
+            const std::vector<std::string> expected =
+                contents ? std::vector<std::string>{viewer, "--contents", "--", name}
+                         : std::vector<std::string>{viewer, "--topic", "6", "--", name};
+            EXPECT_EQ(recordedArguments(), expected);
+        }
+    }
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(WinHelpTest, ReturnsAtOnceAndLeavesNoChildBehind)
+{
+    const fs::path release = folder_ / "release";
+    setenv("KESTRUNE_TEST_RELEASE", release.c_str(), 1);
+
+    EXPECT_TRUE(platform::WinHelpA(0, "/nowhere/kestrune.hlp", platform::kHelpTopic, 10));
+
+    // The recorder is still waiting for the release: the call did not wait for it.
+    EXPECT_FALSE(fs::exists(record_));
+    // Neither a running child nor a zombie is left to this process.
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    std::ofstream{release};
+    const std::vector<std::string> expected = {viewerBesideThisProgram().string(), "--topic", "10",
+                                               "--", "/nowhere/kestrune.hlp"};
+    EXPECT_EQ(recordedArguments(), expected);
+}
+
+TEST_F(WinHelpTest, UnknownCommandStartsNothing)
+{
+    EXPECT_FALSE(platform::WinHelpA(0, "/nowhere/kestrune.hlp", 2, 0));
+    EXPECT_FALSE(platform::WinHelpA(0, nullptr, platform::kHelpContents, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+TEST_F(WinHelpTest, InstalledHandlerTakesEveryRequest)
+{
+    struct Request {
+        std::uintptr_t owner;
+        std::string file;
+        std::uint32_t command;
+        std::uintptr_t data;
+    };
+    std::vector<Request> requests;
+    const platform::HelpRequestHandler previous = platform::SetHelpRequestHandler(
+        [&](std::uintptr_t owner, const char* file, std::uint32_t command, std::uintptr_t data) {
+            requests.push_back({owner, file, command, data});
+            return true;
+        });
+    EXPECT_FALSE(previous);
+
+    EXPECT_TRUE(platform::WinHelpA(42, "a.hlp", platform::kHelpTopic, 7));
+    EXPECT_TRUE(platform::WinHelpA(42, "a.hlp", platform::kHelpContents, 0));
+    EXPECT_TRUE(platform::SetHelpRequestHandler(previous));
+
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests[0].owner, 42U);
+    EXPECT_EQ(requests[0].file, "a.hlp");
+    EXPECT_EQ(requests[0].command, platform::kHelpTopic);
+    EXPECT_EQ(requests[0].data, 7U);
+    EXPECT_EQ(requests[1].command, platform::kHelpContents);
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+}  // namespace
