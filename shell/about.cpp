@@ -79,7 +79,7 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
     Copyright = FixedLabel(QStringLiteral("Copyright"),
                            QStringLiteral("KESTRUNE is a trademark of Tervanis Inc."),
                            QRect(80, 83, 281, 13), Panel1);
-    Comments = FixedLabel(QStringLiteral("Comments"), QStringLiteral("http://www.tervanis.example"),
+    Comments = FixedLabel(QStringLiteral("Comments"), QStringLiteral("www.tervanis.example"),
                           QRect(96, 98, 265, 13), Panel1);
     Comments->setWordWrap(true);
 

@@ -35,7 +35,7 @@ const QStringList& MemoLines()
         QStringLiteral("(503) 555-0142"),
         QStringLiteral("(503) 555-0143 Fax"),
         QString(),
-        QStringLiteral("Internet: http://www.tervanis.example"),
+        QStringLiteral("Internet: www.tervanis.example"),
         QStringLiteral("Email: info@tervanis.example"),
     };
     return lines;
