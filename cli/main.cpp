@@ -1,0 +1,13 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/calctool.h"
+#include "platform/locale.h"
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return cli::RunCalcTool(args, std::cin, std::cout, std::cerr, platform::LocaleDecimalSeparator());
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/exitcodes.h"
+#include "toolrun.h"
+
+namespace cli {
+namespace {
+
+using testing::RunTool;
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;         // all of standard output
+    std::string errExcerpt;  // a part standard error must contain; "" for none written
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class ArgumentForms : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentForms, PrintAndExitAsDocumented)
+{
+    const ArgumentCase& c = GetParam();
+    const auto run = RunTool(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    if (c.errExcerpt.empty())
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << "errors are short";
+}
+
+const ArgumentCase kArgumentCases[] = {
+    {"weeks", {"2024-03-15", "3", "weeks"}, kExitOk, "April 5, 2024\n", ""},
+    {"unit in any case", {"2024-03-15", "2", "MoNtHs"}, kExitOk, "May 15, 2024\n", ""},
+    {"years from a leap day", {"2000-02-29", "1", "years"}, kExitOk, "February 28, 2001\n", ""},
+    {"negative duration is a positional", {"2024-03-15", "-5", "days"}, kExitOk, "March 10, 2024\n", ""},
+    {"negative fraction is a positional", {"2024-03-15", "-1.5", "days"}, kExitOk, "March 13, 2024\n", ""},
+    {"double dash ends the options", {"--", "2024-03-15", "-5", "days"}, kExitOk, "March 10, 2024\n", ""},
+    {"option after the positionals", {"2024-03-15", "1,5", "days", "--decimal-separator", ","}, kExitOk,
+     "March 16, 2024\n", ""},
+    {"separator with equals sign", {"--decimal-separator=,", "2024-03-15", "1,5", "days"}, kExitOk,
+     "March 16, 2024\n", ""},
+    {"duration typed with blanks", {"2024-03-15", " 3 ", "days"}, kExitOk, "March 18, 2024\n", ""},
+    {"no unit", {"2024-03-15", "5", "none"}, kExitOk, "December 30, 1899\n", ""},
+    {"before year 1 is a text", {"2000-01-01", "-730120", "days"}, kExitOk, "?Month? 0, 0\n", ""},
+    {"last day", {"9999-12-31", "0", "days"}, kExitOk, "December 31, 9999\n", ""},
+
+    {"not a number", {"2024-03-15", "abc", "days"}, kExitEmpty, "", "the duration 'abc' is not a number"},
+    {"dash word is a duration, not an option", {"2024-03-15", "-x", "days"}, kExitEmpty, "",
+     "the duration '-x' is not a number"},
+    {"full stop with comma separator", {"--decimal-separator", ",", "2024-03-15", "1.5", "days"}, kExitEmpty, "",
+     "is not a number"},
+    {"after the last day", {"9999-12-31", "1", "days"}, kExitEmpty, "", "after December 31, 9999"},
+    {"month shift past 9999", {"9999-12-01", "1", "months"}, kExitEmpty, "", "outside the years 1 to 9999"},
+    {"year shift below 1", {"2024-03-15", "-2024", "years"}, kExitEmpty, "", "outside the years 1 to 9999"},
+    {"no unit and not a number", {"2024-03-15", "abc", "none"}, kExitEmpty, "", "is not a number"},
+
+    {"double overflow", {"2024-03-15", "1e400", "days"}, kExitOverflow, "", "Floating point overflow."},
+    {"week product overflow", {"2024-03-15", "3e307", "weeks"}, kExitOverflow, "", "Floating point overflow."},
+
+    {"impossible day", {"2024-02-30", "1", "days"}, kExitUsage, "", "'2024-02-30'"},
+    {"short month digits", {"2024-3-15", "1", "days"}, kExitUsage, "", "'2024-3-15'"},
+    {"year 0", {"0000-01-01", "1", "days"}, kExitUsage, "", "'0000-01-01'"},
+    {"five-digit year", {"10000-01-01", "1", "days"}, kExitUsage, "", "'10000-01-01'"},
+    {"blank before the date", {" 2024-03-15", "1", "days"}, kExitUsage, "", "' 2024-03-15'"},
+    {"slashes", {"2024/03/15", "1", "days"}, kExitUsage, "", "'2024/03/15'"},
+    {"unknown unit", {"2024-03-15", "1", "fortnights"}, kExitUsage, "", "'fortnights'"},
+    {"unit abbreviated", {"2024-03-15", "1", "day"}, kExitUsage, "", "'day'"},
+    {"too few arguments", {"2024-03-15", "1"}, kExitUsage, "", "START DURATION UNIT"},
+    {"too many arguments", {"2024-03-15", "1", "days", "x"}, kExitUsage, "", "START DURATION UNIT"},
+    {"unknown option", {"--frobnicate", "2024-03-15", "1", "days"}, kExitUsage, "", "'--frobnicate'"},
+    {"separator of two characters", {"--decimal-separator", "ab", "2024-03-15", "1", "days"}, kExitUsage, "",
+     "'ab'"},
+    {"batch with two files", {"--batch", "a.csv", "b.csv"}, kExitUsage, "", "at most one FILE"},
+
+    {"version from the build", {"--version"}, kExitOk, "1.0.0.3\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ArgumentForms, ::testing::ValuesIn(kArgumentCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(CalcTool, HelpShowsBothFormsAndExitsZero)
+{
+    const auto run = RunTool({"--help"});
+    EXPECT_EQ(run.exitCode, kExitOk);
+    EXPECT_NE(run.out.find("kestrune-calc [OPTIONS] START DURATION UNIT"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("kestrune-calc [OPTIONS] --batch [FILE]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--decimal-separator"), std::string::npos) << run.out;
+}
+
+TEST(CalcTool, UsesTheLocaleSeparatorUnlessOneIsGiven)
+{
+    EXPECT_EQ(RunTool({"2024-03-15", "1,5", "days"}, {}, ',').out, "March 16, 2024\n");
+    EXPECT_EQ(RunTool({"2024-03-15", "1.5", "days"}, {}, ',').exitCode, kExitEmpty);
+    EXPECT_EQ(RunTool({"--decimal-separator", ".", "2024-03-15", "1.5", "days"}, {}, ',').out,
+              "March 16, 2024\n");
+}
+
+TEST(CalcTool, OutputThatCannotBeWrittenIsAFailure)
+{
+    testing::RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::istringstream in;
+    std::ostringstream err;
+    EXPECT_EQ(RunCalcTool({"2024-03-15", "3", "weeks"}, in, out, err, '.'), kExitIoError);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace cli
