@@ -5,13 +5,11 @@
 namespace datelogic {
 namespace {
 
-// Day number (1 January 0001 is day 1) of 30 December 1899, DateValue 0.
-constexpr std::int64_t kDayNumberOfZero = 693594;
-// Day number of 31 December 65535, the last date 16-bit fields can name.
-constexpr std::int64_t kLastNamedDayNumber = 23936166;
+using detail::kDayNumberOfZero;
+using detail::kLastNamedDayNumber;
+using detail::kUnixEpochDateValue;
+
 constexpr std::int64_t kMsPerDay = 86400000;
-// DateValue 0 is 25569 days before 1 January 1970.
-constexpr std::int64_t kUnixEpochDateValue = 25569;
 
 constexpr std::uint16_t kDaysBeforeMonth[2][13] = {
     {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
@@ -19,23 +17,6 @@ constexpr std::uint16_t kDaysBeforeMonth[2][13] = {
 };
 
 [[noreturn]] void failEncode() { throw EConvertError(kDateEncodeMessage); }
-
-// Civil date of a count of days since 1 January 1970, for the years the
-// 16-bit fields allow; eras of 400 years make every step exact.
-CalendarDate civilFromUnixDays(std::int64_t z)
-{
-    z += 719468;                                          // days since 1 March 0000
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<std::uint32_t>(z - era * 146097);                // [0, 146096]
-    const std::uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const std::uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365]
-    const std::uint32_t mp = (5 * doy + 2) / 153;                               // [0, 11]
-    const std::uint32_t d = doy - (153 * mp + 2) / 5 + 1;                        // [1, 31]
-    const std::uint32_t m = mp < 10 ? mp + 3 : mp - 9;                           // [1, 12]
-    return {static_cast<std::uint16_t>(y + (m <= 2)),  // [1, 65535] for our day range
-            static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)};
-}
 
 }  // namespace
 
@@ -68,31 +49,27 @@ DateValue ComposeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day
 
 DateValue ComposeDate(CalendarDate date) { return ComposeDate(date.year, date.month, date.day); }
 
-CalendarDate DecomposeDate(DateValue value)
+namespace detail {
+
+CalendarDate DecomposeByMilliseconds(DateValue value)
 {
-    std::int64_t days;
     if (std::isnan(value))
         return {};
-    // A whole DateValue is already a whole number of milliseconds: the
-    // rounding below would give back the same days, so skip it.
-    if (value == std::trunc(value) && std::fabs(value) < 1e9) {
-        days = static_cast<std::int64_t>(value);
-    } else {
-        const Extended ms = std::nearbyint(static_cast<Extended>(value) * kMsPerDay);  // halves to even
-        // Range-check before converting: beyond these the answer is fixed.
-        if (ms >= static_cast<Extended>(kLastNamedDayNumber - kDayNumberOfZero + 1) * kMsPerDay)
-            return {65535, 12, 31};
-        if (ms <= static_cast<Extended>(-kDayNumberOfZero) * kMsPerDay)
-            return {};
-        days = static_cast<std::int64_t>(ms) / kMsPerDay;  // toward zero
-    }
-    const std::int64_t dayNumber = days + kDayNumberOfZero;
-    if (dayNumber <= 0)
-        return {};
-    if (dayNumber > kLastNamedDayNumber)
+    // rint rounds in the default mode, halves to even, without the cost of
+    // saving and restoring the floating-point environment.
+    const Extended ms = std::rint(static_cast<Extended>(value) * kMsPerDay);
+    // Range-check before converting: beyond these the answer is fixed.
+    if (ms >= static_cast<Extended>(kLastNamedDayNumber - kDayNumberOfZero + 1) * kMsPerDay)
         return {65535, 12, 31};
-    return civilFromUnixDays(days - kUnixEpochDateValue);
+    if (ms <= static_cast<Extended>(-kDayNumberOfZero) * kMsPerDay)
+        return {};
+    const std::int64_t days = static_cast<std::int64_t>(ms) / kMsPerDay;  // toward zero
+    if (days + kDayNumberOfZero <= 0)
+        return {};
+    return CivilFromUnixDays(days - kUnixEpochDateValue);
 }
+
+}  // namespace detail
 
 CalendarDate LocalDateOf(std::time_t moment)
 {

@@ -1,6 +1,8 @@
 #include "datelogic/numbertext.h"
 
+#include <array>
 #include <cerrno>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,6 +29,42 @@ constexpr int kExponentDigitLimit = 500;
 // Rounding to double overflows from the midpoint between the largest double
 // and 2^1024 upwards: ties go to the even neighbour, which is 2^1024.
 constexpr Extended kDoubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
+
+// Powers of ten that the extended type holds exactly: 5^27 < 2^64.
+constexpr int kExactPowers = 27;
+constexpr auto kPowersOfTen = [] {
+    std::array<Extended, kExactPowers + 1> powers{};
+    Extended power = 1;
+    for (Extended& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The common short texts: when the whole number has at most 19 digits it is
+// exact in the 64-bit significand, and with a power of ten up to 10^27 one
+// multiplication or division rounds the exact value once, which is the
+// correctly rounded result the general conversion gives too.
+std::optional<Extended> exactlyRepresentable(std::string_view integerDigits, std::string_view fractionDigits,
+                                             std::int64_t power)
+{
+    if (power < -kExactPowers || power > kExactPowers)
+        return std::nullopt;
+    std::uint64_t mantissa = 0;
+    int significant = 0;  // [0, 19]
+    for (std::string_view part : {integerDigits, fractionDigits}) {
+        for (char c : part) {
+            if (significant == 0 && c == '0')
+                continue;
+            if (++significant > 19)
+                return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    const Extended whole = static_cast<Extended>(mantissa);
+    return power >= 0 ? whole * kPowersOfTen[power] : whole / kPowersOfTen[-power];
+}
 
 }  // namespace
 
@@ -73,13 +111,18 @@ Extended TextToExtended(std::string_view text, char decimalSeparator)
         failFloat(text);
 
     // The digits before and after the separator form one whole number; the
-    // separator only shifts the power of ten. Zeros at either end of that
-    // number change nothing but the power, so they are dropped first.
+    // separator only shifts the power of ten.
+    std::int64_t power = exponent - static_cast<std::int64_t>(fractionEnd - fractionStart);
+    if (const auto quick = exactlyRepresentable(text.substr(integerStart, integerEnd - integerStart),
+                                                text.substr(fractionStart, fractionEnd - fractionStart), power))
+        return negative ? -*quick : *quick;
+
+    // Zeros at either end of the whole number change nothing but the power,
+    // so they are dropped first.
     std::string digits;
     digits.reserve(integerEnd - integerStart + fractionEnd - fractionStart);
     digits.append(text.substr(integerStart, integerEnd - integerStart));
     digits.append(text.substr(fractionStart, fractionEnd - fractionStart));
-    std::int64_t power = exponent - static_cast<std::int64_t>(fractionEnd - fractionStart);
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
         return negative ? -0.0L : 0.0L;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev
   xvfb xauth xdotool xclip x11-utils x11-apps openbox imagemagick
-  fonts-dejavu-core clang libclang-rt-14-dev valgrind
+  fonts-dejavu-core fonts-urw-base35 clang libclang-rt-14-dev valgrind
 )
 
 missing=()

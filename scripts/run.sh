@@ -4,4 +4,4 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
 "$here/scripts/build.sh" "$here/build"
-exec "$here/build/cli/kestrune-calc" "${@:-2024-03-15}" 3 weeks
+exec "$here/build/shell/kestrune" "$@"

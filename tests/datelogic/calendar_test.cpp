@@ -31,19 +31,20 @@ INSTANTIATE_TEST_SUITE_P(Calendar, ReferenceDays,
                                          ReferenceDay{"9999-12-31", 2958465},
                                          ReferenceDay{"65535-12-31", 23242572}));
 
-// Every day of the composable range against the standard library's calendar.
+// Every day of the composable range against the standard library's calendar,
+// and every later day that 16-bit fields can name, decomposed.
 TEST(Calendar, EveryDayRoundTripsAgainstStdChrono)
 {
     using namespace std::chrono;
     const sys_days zero = sys_days{year{1899} / December / 30};
-    for (sys_days day = sys_days{year{1} / January / 1}; day <= sys_days{year{9999} / December / 31}; day += days{1}) {
+    const sys_days lastComposable = sys_days{year{9999} / December / 31};
+    for (sys_days day = sys_days{year{1} / January / 1}; day <= sys_days{year{65535} / December / 31}; day += days{1}) {
         const year_month_day ymd{day};
         const CalendarDate date{static_cast<std::uint16_t>(int(ymd.year())), static_cast<std::uint16_t>(unsigned(ymd.month())),
                                 static_cast<std::uint16_t>(unsigned(ymd.day()))};
         const auto expected = static_cast<DateValue>((day - zero).count());
-        const DateValue composed = ComposeDate(date);
-        if (composed != expected)
-            FAIL() << Iso(date) << " composes to " << composed << ", expected " << expected;
+        if (day <= lastComposable && ComposeDate(date) != expected)
+            FAIL() << Iso(date) << " composes to " << ComposeDate(date) << ", expected " << expected;
         // 18:00 of that day: before day 0 the time of day is the fraction's magnitude.
         const DateValue evening = expected >= 0 ? expected + 0.75 : expected - 0.75;
         if (!(DecomposeDate(expected) == date) || !(DecomposeDate(evening) == date))

@@ -1,0 +1,112 @@
+// From a key event in the duration box to both outputs updated: the delivery
+// text set and the delivery calendar moved (its repaint requested). The same
+// calculation on plain roles, without widgets, is the reference of the run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <memory>
+#include <string>
+
+#include "datelogic/delivery.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/tcalendar.h"
+
+namespace {
+
+constexpr datelogic::CalendarDate kToday{2024, 3, 15};
+
+// Alternates typing "5" and deleting it, so that "1" and "15" weeks follow
+// each other and every keystroke moves both outputs.
+void TypeOrDelete(QLineEdit* box, bool type)
+{
+    const int key = type ? Qt::Key_5 : Qt::Key_Backspace;
+    const QString text = type ? QStringLiteral("5") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(box, &press);
+    QApplication::sendEvent(box, &release);
+}
+
+std::unique_ptr<TForm1> ReadyForm()
+{
+    auto form = std::make_unique<TForm1>(kToday, '.');
+    form->show();
+    form->ebDelivery->setFocus();
+    form->ebDelivery->setText(QStringLiteral("1"));
+    form->ebDelivery->end(false);
+    QCoreApplication::processEvents();
+    return form;
+}
+
+void BM_Keystroke(benchmark::State& state)
+{
+    auto form = ReadyForm();
+    bool type = true;
+    for (auto _ : state) {
+        TypeOrDelete(form->ebDelivery, type);
+        type = !type;
+    }
+    // After an even count of keystrokes the box is back at "1" week.
+    if (form->ebDeliveryDate->text() != QStringLiteral("March 22, 2024") &&
+        form->ebDeliveryDate->text() != QStringLiteral("June 28, 2024"))
+        state.SkipWithError("the outputs did not follow the keystrokes");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Keystroke);
+
+// The same, with the pending repaints of both outputs carried out.
+void BM_KeystrokeAndPaint(benchmark::State& state)
+{
+    auto form = ReadyForm();
+    bool type = true;
+    for (auto _ : state) {
+        TypeOrDelete(form->ebDelivery, type);
+        QCoreApplication::processEvents();
+        type = !type;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeystrokeAndPaint);
+
+// Reference: the calculation alone, on plain roles.
+class PlainRoles : public datelogic::DeliveryRoles {
+public:
+    std::string duration = "1";
+    datelogic::CalendarDate delivery;
+    std::string text;
+
+    datelogic::CalendarDate startDate() const override { return kToday; }
+    std::string durationText() const override { return duration; }
+    int unitIndex() const override { return datelogic::kWeeks; }
+    void takeDeliveryDate(datelogic::CalendarDate date) override { delivery = date; }
+    void setDeliveryText(const std::string& result) override { text = result; }
+};
+
+void BM_CalculationReference(benchmark::State& state)
+{
+    PlainRoles roles;
+    bool type = true;
+    for (auto _ : state) {
+        roles.duration = type ? "15" : "1";
+        datelogic::CalculateDeliveryDate(roles, '.');
+        benchmark::DoNotOptimize(roles.text.data());
+        type = !type;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CalculationReference);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

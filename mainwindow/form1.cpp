@@ -1,0 +1,521 @@
+#include "mainwindow/form1.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <algorithm>
+#include <utility>
+
+#include "datelogic/datetext.h"
+#include "datelogic/delivery.h"
+#include "datelogic/numbertext.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/eventboundary.h"
+#include "mainwindow/helpcontext.h"
+#include "mainwindow/hints.h"
+#include "mainwindow/informationbox.h"
+#include "mainwindow/tcalendar.h"
+
+using mainwindow::TLabel;
+using mainwindow::TListBox;
+
+namespace {
+
+constexpr int kClientWidth = 361;
+constexpr int kLayoutHeight = 608;  // the client area above the status bar
+constexpr int kStatusHeight = 19;
+
+// Topic numbers of the help file.
+constexpr int kTopicStartDate = 6;
+constexpr int kTopicStartYear = 7;
+constexpr int kTopicDuration = 9;
+constexpr int kTopicUnit = 10;
+
+// How deep the window's handlers are nested inside the event that Qt
+// dispatched; 0 outside any. One user-interface thread runs them all.
+int handlerDepth = 0;
+
+class HandlerDepth {
+public:
+    HandlerDepth() { ++handlerDepth; }
+    ~HandlerDepth() { --handlerDepth; }
+    HandlerDepth(const HandlerDepth&) = delete;
+    HandlerDepth& operator=(const HandlerDepth&) = delete;
+};
+
+// A modal run dispatches events of its own: each is a new outermost event.
+int RunModal(QDialog& box)
+{
+    const int outer = std::exchange(handlerDepth, 0);
+    const int result = box.exec();
+    handlerDepth = outer;
+    return result;
+}
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+// 11-pixel "MS Sans Serif". Where it is missing, a face of the common
+// narrow sans-serif metrics keeps the fixed layout's texts inside their
+// boxes; the system's sans-serif face at the same size comes last.
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                      QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont HeadingFont(int pixelSize, bool italic)
+{
+    QFont font = WindowFont();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace
+
+// The five roles of the delivery calculation, bound to the window's controls.
+class TForm1::Roles : public datelogic::DeliveryRoles {
+public:
+    explicit Roles(TForm1& form) : form_(form) {}
+
+    datelogic::CalendarDate startDate() const override { return form_.calStartMonth->Date(); }
+    std::string durationText() const override { return form_.ebDelivery->text().toStdString(); }
+    int unitIndex() const override { return form_.lbDeliveryPeriod->currentRow(); }
+    void takeDeliveryDate(datelogic::CalendarDate date) override
+    {
+        form_.calDeliveryMonth->TakeDate(date);
+    }
+    void setDeliveryText(const std::string& text) override { form_.setDeliveryText(FromStd(text)); }
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                      Qt::WindowCloseButtonHint),
+      today_(today),
+      decimalSeparator_(decimalSeparator),
+      roles_(std::make_unique<Roles>(*this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Kestrune Date Calculator by Tervanis Inc."));
+    setFont(WindowFont());
+    createControls();
+    createMenu();
+    wireEvents();
+
+    resize(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
+    if (const QScreen* desktop = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        desktop->availableGeometry()));
+
+    dispatch(&TForm1::FormCreate);
+}
+
+TForm1::~TForm1()
+{
+    // The controls outlive this part of the window and may still notify while
+    // they go (the year box reports its focus leaving as a pick).
+    for (QObject* control : findChildren<QObject*>())
+        control->disconnect(this);
+    calStartMonth->SetOnChange(nullptr);
+    calDeliveryMonth->SetOnChange(nullptr);
+    mainwindow::SetHintChangeHandler(nullptr);
+}
+
+void TForm1::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    auto place = [](auto* control, const char* name, int left, int top, int width,
+                          int height) {
+        control->setObjectName(QString::fromLatin1(name));
+        control->setGeometry(left, top, width, height);
+        return control;
+    };
+    auto label = [&](const char* name, const QString& caption, int left, int top, int width,
+                     int height, Qt::Alignment alignment) {
+        auto* control = place(new TLabel(caption, client), name, left, top, width, height);
+        control->setAlignment(alignment);
+        control->setAccessibleName(caption);
+        control->setAccessibleDescription(caption);
+        return control;
+    };
+    // A face other than the intended one may be a little larger: a label
+    // grows to its text's height, and a label sized to its text to its width,
+    // so that nothing is clipped.
+    auto fitToText = [](TLabel* control, bool sizedToText) {
+        const QFontMetrics metrics(control->font());
+        QRect box = control->geometry();
+        box.setHeight(std::max(box.height(), metrics.height()));
+        if (sizedToText)
+            box.setWidth(std::max(box.width(), metrics.horizontalAdvance(control->text()) + 1));
+        control->setGeometry(box);
+    };
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignTop;
+
+    Label6 = label("Label6", QStringLiteral("Kestrune Date Calculator"), 56, 21, 249, 24, centred);
+    Label6->setFont(HeadingFont(19, false));
+    QPalette titleColour = Label6->palette();
+    titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
+    Label6->setPalette(titleColour);
+    fitToText(Label6, false);
+
+    Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
+    Label1->setFont(HeadingFont(16, true));
+    fitToText(Label1, false);
+
+    cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
+    for (std::uint16_t month = 1; month <= 12; ++month)
+        cbStartMonth->addItem(QString::fromLatin1(datelogic::CalculateMonth(month)));
+    mainwindow::SetHint(cbStartMonth, QStringLiteral("Starting Month|Select Starting Month"), true);
+
+    ebStartDate = place(new QLineEdit(client), "ebStartDate", 139, 73, 105, 21);
+    ebStartDate->setReadOnly(true);
+    ebStartDate->setFocusPolicy(Qt::ClickFocus);
+    mainwindow::SetHint(ebStartDate, QStringLiteral("Starting Date|Starting Date Selected"), true);
+
+    cbStartYear = place(new QComboBox(client), "cbStartYear", 248, 73, 55, 21);
+    cbStartYear->setEditable(true);
+    // The text is the user's alone: no completion, nothing added on Enter.
+    cbStartYear->setCompleter(nullptr);
+    cbStartYear->setInsertPolicy(QComboBox::NoInsert);
+    mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
+
+    calStartMonth = place(new TCalendar(today_, client), "calStartMonth", 56, 99, 249, 120);
+    calStartMonth->SetStartOfWeek(0);
+    calStartMonth->setFocusPolicy(Qt::StrongFocus);
+    mainwindow::SetHint(calStartMonth,
+                        QStringLiteral("Starting Day of the Month|Starting day of the month."), true);
+
+    Label2 = label("Label2", QStringLiteral("Duration"), 54, 233, 249, 20, centred);
+    Label2->setFont(HeadingFont(16, true));
+    fitToText(Label2, false);
+
+    lbDeliveryPeriod = place(new TListBox(client), "lbDeliveryPeriod", 165, 259, 49, 62);
+    lbDeliveryPeriod->addItems({QStringLiteral("Days"), QStringLiteral("Weeks"),
+                                QStringLiteral("Months"), QStringLiteral("Years")});
+    for (int row = 0; row < lbDeliveryPeriod->count(); ++row)
+        lbDeliveryPeriod->item(row)->setSizeHint(QSize(0, 13));
+    lbDeliveryPeriod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mainwindow::SetHint(lbDeliveryPeriod,
+                        QStringLiteral("Duration Units|Select the desired duration period units."),
+                        true);
+
+    Label3 = label("Label3", QStringLiteral("Delivery:"), 41, 283, 41, 13, leftAligned);
+    fitToText(Label3, true);
+
+    ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
+    mainwindow::SetHint(ebDelivery,
+                        QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
+
+    Label4 = label("Label4", QStringLiteral("In"), 148, 283, 9, 13, leftAligned);
+    fitToText(Label4, true);
+
+    Label5 = label("Label5", QStringLiteral("Estimated Delivery Date"), 57, 337, 249, 20, centred);
+    Label5->setFont(HeadingFont(16, true));
+    fitToText(Label5, false);
+
+    ebDeliveryDate = place(new QLineEdit(client), "ebDeliveryDate", 137, 361, 105, 21);
+    ebDeliveryDate->setReadOnly(true);
+    ebDeliveryDate->setFocusPolicy(Qt::ClickFocus);
+    mainwindow::SetHint(
+        ebDeliveryDate,
+        QStringLiteral("Delivery Date|Estimated delivery date based upon the information entered."),
+        true);
+
+    calDeliveryMonth = place(new TCalendar(today_, client), "calDeliveryMonth", 57, 387, 249, 120);
+    calDeliveryMonth->SetStartOfWeek(0);
+    calDeliveryMonth->SetReadOnly(true);
+    calDeliveryMonth->setFocusPolicy(Qt::ClickFocus);
+    mainwindow::SetHint(
+        calDeliveryMonth,
+        QStringLiteral("Delivery Month|Calendar month in which the delivery date falls."), true);
+
+    buHelp = place(new QPushButton(QStringLiteral("Help"), client), "buHelp", 9, 528, 105, 25);
+    mainwindow::SetHint(buHelp, QStringLiteral("Help|Click for Help."), true);
+    buCopyStart = place(new QPushButton(QStringLiteral("Copy Starting Date"), client),
+                        "buCopyStart", 128, 528, 105, 25);
+    mainwindow::SetHint(buCopyStart,
+                        QStringLiteral("Copy Starting Date|Click to copy the starting date."), true);
+    buCopyDelivery = place(new QPushButton(QStringLiteral("Copy Delivery Date"), client),
+                           "buCopyDelivery", 248, 528, 105, 25);
+    mainwindow::SetHint(buCopyDelivery,
+                        QStringLiteral("Copy Delivery Date|Click to copy the delivery date."), false);
+
+    Label7 = label("Label7",
+                   QStringLiteral("Kestrune Date Calculator by Tervanis inc. - www.tervanis.example"),
+                   8, 590, 337, 13, centred);
+    fitToText(Label7, false);
+
+    Status = new QStatusBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setFixedHeight(kStatusHeight);
+    Status->setSizeGripEnabled(true);
+    Status->setAccessibleName(QStringLiteral("Status"));
+    Status->setAccessibleDescription(QStringLiteral("Help on the control under the pointer."));
+    StatusText = new QLabel(Status);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    Status->addWidget(StatusText, 1);
+    setStatusBar(Status);
+
+    QWidget::setTabOrder(cbStartMonth, cbStartYear);
+    QWidget::setTabOrder(cbStartYear, calStartMonth);
+    QWidget::setTabOrder(calStartMonth, ebDelivery);
+    QWidget::setTabOrder(ebDelivery, lbDeliveryPeriod);
+    QWidget::setTabOrder(lbDeliveryPeriod, buHelp);
+    QWidget::setTabOrder(buHelp, buCopyStart);
+    QWidget::setTabOrder(buCopyStart, buCopyDelivery);
+    cbStartMonth->setFocus();
+}
+
+void TForm1::createMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Exit2 = File1->addAction(QStringLiteral("&Exit"));
+    Exit2->setObjectName(QStringLiteral("Exit2"));
+
+    Help2 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    Help2->setObjectName(QStringLiteral("Help2"));
+    Contents1 = Help2->addAction(QStringLiteral("&Contents"));
+    Contents1->setObjectName(QStringLiteral("Contents1"));
+    N2 = Help2->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    About1 = Help2->addAction(QStringLiteral("&About"));
+    About1->setObjectName(QStringLiteral("About1"));
+
+    Exit1 = MainMenu1->addAction(QStringLiteral("&Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+}
+
+void TForm1::wireEvents()
+{
+    // Only the user's choices notify: activated and textEdited are not raised
+    // by the program's own writes. The list's one program selection, in
+    // FormCreate, blocks its signals instead.
+    connect(cbStartMonth, &QComboBox::activated, this, [this] { dispatch(&TForm1::cbStartMonthChange); });
+    connect(cbStartYear->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { dispatch(&TForm1::cbStartYearChange); });
+    connect(cbStartYear, &QComboBox::activated, this, [this] { dispatch(&TForm1::cbStartYearChange); });
+    cbStartYear->installEventFilter(this);
+    cbStartYear->lineEdit()->installEventFilter(this);
+
+    // The calendars notify inside the write that changed them; a failure in
+    // the notification travels back through that write as an exception.
+    calStartMonth->SetOnChange([this] { calStartMonthChange(); });
+    calDeliveryMonth->SetOnChange([this] { calStartMonthChange(); });
+    for (TLabel* heading : {Label1, Label2, Label5})
+        connect(heading, &TLabel::clicked, this, [this] { dispatch(&TForm1::calStartMonthChange); });
+
+    connect(ebDelivery, &QLineEdit::textChanged, this, [this] { dispatch(&TForm1::ebDeliveryChange); });
+    connect(lbDeliveryPeriod, &QListWidget::itemSelectionChanged, this,
+            [this] { dispatch(&TForm1::lbDeliveryPeriodClick); });
+
+    connect(buCopyStart, &QPushButton::clicked, this, [this] { dispatch(&TForm1::buCopyStartClick); });
+    connect(buCopyDelivery, &QPushButton::clicked, this,
+            [this] { dispatch(&TForm1::buCopyDeliveryClick); });
+    connect(buHelp, &QPushButton::clicked, this, [this] { dispatch(&TForm1::buHelpClick); });
+
+    connect(Exit1, &QAction::triggered, this, [this] { dispatch(&TForm1::Exit1Click); });
+    connect(Exit2, &QAction::triggered, this, [this] { dispatch(&TForm1::Exit2Click); });
+    connect(Contents1, &QAction::triggered, this, [this] { dispatch(&TForm1::Contents1Click); });
+    connect(About1, &QAction::triggered, this, [this] { dispatch(&TForm1::About1Click); });
+
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    helpKey->setContext(Qt::WindowShortcut);
+    connect(helpKey, &QShortcut::activated, this, [this] { dispatch(&TForm1::HelpKeyPress); });
+}
+
+void TForm1::dispatch(void (TForm1::*handler)())
+{
+    if (handlerDepth > 0) {
+        (this->*handler)();
+        return;
+    }
+    mainwindow::RunHandler([this, handler] {
+        const HandlerDepth nested;
+        (this->*handler)();
+    });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        (watched != cbStartYear && watched != cbStartYear->lineEdit()))
+        return QMainWindow::eventFilter(watched, event);
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    if (typed.size() != 1)
+        return false;
+    QChar key = typed.front();
+    bool drop = false;
+    mainwindow::RunHandler([&] {
+        cbStartYearKeyPress(key);
+        drop = key.isNull();
+    });
+    return drop;
+}
+
+void TForm1::SetAboutBox(QDialog* box) { aboutBox_ = box; }
+
+void TForm1::FormCreate()
+{
+    mainwindow::SetHintChangeHandler([this] { DisplayHint(); });
+
+    mainwindow::SetApplicationHelpFile(
+        mainwindow::HelpFileNameFor(QCoreApplication::applicationFilePath()));
+    mainwindow::SetHelpContext(cbStartMonth, kTopicStartDate);
+    mainwindow::SetHelpContext(cbStartYear, kTopicStartYear);
+    mainwindow::SetHelpContext(calStartMonth, kTopicStartDate);
+    mainwindow::SetHelpContext(ebDelivery, kTopicDuration);
+    mainwindow::SetHelpContext(lbDeliveryPeriod, kTopicUnit);
+
+    const datelogic::CalendarDate today = today_;
+    cbStartMonth->setCurrentIndex(today.month - 1);
+    MakeStartDateString();
+    SetStartYearCb(today.year);
+    ebDelivery->setText(QStringLiteral("0"));
+    {
+        const QSignalBlocker programSelection(lbDeliveryPeriod);
+        lbDeliveryPeriod->setCurrentRow(datelogic::kWeeks);
+    }
+    CalculateDeliveryDate();
+}
+
+void TForm1::DisplayHint() { StatusText->setText(mainwindow::LongHint(mainwindow::CurrentHint())); }
+
+void TForm1::cbStartMonthChange()
+{
+    const int month = cbStartMonth->currentIndex() + 1;
+    if (month < 1 || month > 12)
+        return;
+    calStartMonth->SetMonth(month);
+    CalculateDeliveryDate();
+}
+
+void TForm1::cbStartYearChange()
+{
+    const std::int32_t year = datelogic::StrToInt(cbStartYear->currentText().toStdString());
+    calStartMonth->SetYear(year);
+    CalculateDeliveryDate();
+}
+
+void TForm1::cbStartYearKeyPress(QChar& key)
+{
+    if (key == u'-')
+        key = QChar();
+}
+
+void TForm1::calStartMonthChange()
+{
+    MakeStartDateString();
+    CalculateDeliveryDate();
+}
+
+void TForm1::ebDeliveryChange() { CalculateDeliveryDate(); }
+
+void TForm1::lbDeliveryPeriodClick() { CalculateDeliveryDate(); }
+
+void TForm1::buCopyStartClick() { QGuiApplication::clipboard()->setText(ebStartDate->text()); }
+
+void TForm1::buCopyDeliveryClick() { QGuiApplication::clipboard()->setText(ebDeliveryDate->text()); }
+
+void TForm1::buHelpClick()
+{
+    mainwindow::InformationBox box(this, this);
+    RunModal(box);
+}
+
+void TForm1::Contents1Click() { mainwindow::ShowHelpContents(this); }
+
+void TForm1::About1Click()
+{
+    if (aboutBox_ == nullptr)
+        return;
+    RunModal(*aboutBox_);
+    aboutBox_->hide();
+}
+
+void TForm1::Exit1Click() { QCoreApplication::quit(); }
+
+void TForm1::Exit2Click() { Exit1Click(); }
+
+void TForm1::HelpKeyPress()
+{
+    if (const int topic = mainwindow::EnclosingHelpContext(QApplication::focusWidget()); topic != 0)
+        mainwindow::ShowHelpTopic(this, topic);
+}
+
+void TForm1::SetStartYearCb(std::uint16_t year)
+{
+    const QString text = QString::number(year);
+    cbStartYear->clear();
+    if (year >= 10 && year <= 65526) {                     // y - 10 and y + 9 fit 16 bits
+        for (int listed = year - 10; listed <= year + 9; ++listed)  // [0, 65535]
+            cbStartYear->addItem(QString::number(listed));
+    }
+    cbStartYear->setCurrentIndex(cbStartYear->findText(text));
+    cbStartYear->setEditText(text);
+}
+
+void TForm1::MakeStartDateString()
+{
+    ebStartDate->setText(FromStd(datelogic::MakeDateString(
+        calStartMonth->Year(), calStartMonth->Month(), calStartMonth->Day())));
+    ebStartDate->setCursorPosition(0);  // show the text from its start
+}
+
+void TForm1::CalculateDeliveryDate() { datelogic::CalculateDeliveryDate(*roles_, decimalSeparator_); }
+
+datelogic::DateValue TForm1::CalculateStartDateTime() const
+{
+    return datelogic::CalculateStartDateTime(*roles_);
+}
+
+void TForm1::ClearDeliveryInfo() { datelogic::ClearDeliveryInfo(*roles_); }
+
+void TForm1::setDeliveryText(const QString& text)
+{
+    const bool changed = text != ebDeliveryDate->text();
+    ebDeliveryDate->setText(text);
+    ebDeliveryDate->setCursorPosition(0);
+    if (changed) {
+        // Tells assistive technology that the result changed, so a screen
+        // reader can speak the new delivery date.
+        QAccessibleValueChangeEvent announcement(ebDeliveryDate, text);
+        QAccessible::updateAccessibility(&announcement);
+    }
+    emit deliveryTextSet(text);
+}

@@ -1,0 +1,121 @@
+// TForm1: the calculator's one working window. Every input ends in the
+// delivery calculation of datelogic, which reaches the controls through the
+// five roles bound here; the window keeps no data of its own beyond its
+// controls. Handlers are entered from Qt through one boundary per dispatched
+// event (mainwindow::RunHandler): a failure ends the handler and every handler
+// around it, then the standard error report shows it.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "datelogic/calendar.h"
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class TCalendar;
+
+namespace mainwindow {
+class TLabel;
+class TListBox;
+}  // namespace mainwindow
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // today: the local date at start-up; decimalSeparator: the user's, for
+    // duration texts. Both are injected so that nothing here reads the clock
+    // or the locale.
+    TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The About box that About1Click runs; the window does not own it.
+    void SetAboutBox(QDialog* box);
+
+    // Controls, named as in the code (each also its object name).
+    mainwindow::TLabel* Label6;
+    mainwindow::TLabel* Label1;
+    QComboBox* cbStartMonth;
+    QLineEdit* ebStartDate;
+    QComboBox* cbStartYear;
+    TCalendar* calStartMonth;
+    mainwindow::TLabel* Label2;
+    mainwindow::TListBox* lbDeliveryPeriod;
+    mainwindow::TLabel* Label3;
+    QLineEdit* ebDelivery;
+    mainwindow::TLabel* Label4;
+    mainwindow::TLabel* Label5;
+    QLineEdit* ebDeliveryDate;
+    TCalendar* calDeliveryMonth;
+    QPushButton* buHelp;
+    QPushButton* buCopyStart;
+    QPushButton* buCopyDelivery;
+    mainwindow::TLabel* Label7;
+    QStatusBar* Status;
+    QLabel* StatusText;  // the status bar's one text field
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Exit2;
+    QMenu* Help2;
+    QAction* Contents1;
+    QAction* N2;
+    QAction* About1;
+    QAction* Exit1;
+
+    // Event handlers and the operations they use.
+    void FormCreate();
+    void DisplayHint();
+    void cbStartMonthChange();
+    void cbStartYearChange();
+    void cbStartYearKeyPress(QChar& key);
+    void calStartMonthChange();
+    void ebDeliveryChange();
+    void lbDeliveryPeriodClick();
+    void buCopyStartClick();
+    void buCopyDeliveryClick();
+    void buHelpClick();
+    void Contents1Click();
+    void About1Click();
+    void Exit1Click();
+    void Exit2Click();
+    void HelpKeyPress();  // F1: the topic of the focused control, or nothing
+
+    void SetStartYearCb(std::uint16_t year);
+    void MakeStartDateString();
+    void CalculateDeliveryDate();
+    datelogic::DateValue CalculateStartDateTime() const;
+    void ClearDeliveryInfo();
+
+signals:
+    // After every write of the delivery text, changed or not.
+    void deliveryTextSet(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Roles;
+
+    void createControls();
+    void createMenu();
+    void wireEvents();
+    void setDeliveryText(const QString& text);
+    // Runs a handler for an event that Qt dispatched; a handler raised inside
+    // another one (a notification of a write) runs inside the outer boundary.
+    void dispatch(void (TForm1::*handler)());
+
+    datelogic::CalendarDate today_;
+    char decimalSeparator_;
+    std::unique_ptr<Roles> roles_;
+    QDialog* aboutBox_ = nullptr;
+};

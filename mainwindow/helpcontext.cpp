@@ -1,0 +1,59 @@
+#include "mainwindow/helpcontext.h"
+
+#include <QFile>
+#include <QVariant>
+#include <QWidget>
+
+#include "mainwindow/eventboundary.h"
+#include "platform/winhelp.h"
+
+namespace mainwindow {
+namespace {
+
+constexpr const char* kHelpContextProperty = "kestruneHelpContext";
+
+void requestHelp(QWidget* owner, std::uint32_t command, std::uintptr_t data)
+{
+    const std::uintptr_t ownerId =
+        owner != nullptr ? static_cast<std::uintptr_t>(owner->window()->winId()) : 0;
+    const QByteArray file = QFile::encodeName(ApplicationHelpFile());
+    platform::WinHelpA(ownerId, file.constData(), command, data);
+}
+
+}  // namespace
+
+QString HelpFileNameFor(const QString& programFilePath)
+{
+    const qsizetype lastDot = programFilePath.lastIndexOf(u'.');
+    const qsizetype lastSlash = programFilePath.lastIndexOf(u'/');
+    const QString stem = lastDot > lastSlash ? programFilePath.left(lastDot) : programFilePath;
+    return stem + QStringLiteral(".hlp");
+}
+
+void SetHelpContext(QWidget* control, int topic)
+{
+    control->setProperty(kHelpContextProperty, topic);
+}
+
+int HelpContext(const QWidget* control)
+{
+    return control->property(kHelpContextProperty).toInt();
+}
+
+int EnclosingHelpContext(const QWidget* widget)
+{
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (const int topic = HelpContext(widget); topic != 0)
+            return topic;
+    }
+    return 0;
+}
+
+void ShowHelpTopic(QWidget* owner, int topic)
+{
+    requestHelp(owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
+}
+
+void ShowHelpContents(QWidget* owner) { requestHelp(owner, platform::kHelpContents, 0); }
+
+}  // namespace mainwindow

@@ -1,0 +1,81 @@
+#include "mainwindow/informationbox.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "mainwindow/eventboundary.h"
+#include "mainwindow/helpcontext.h"
+
+namespace mainwindow {
+
+QString InformationBox::Text()
+{
+    return QStringLiteral(
+        "Select the starting date and then enter the number of days, weeks, months, or "
+        "years. The delivery date will be automatically calculated. For help on a "
+        "specific item, select it and press the [F1] key. If you need more help, click "
+        "on the Help Button in this dialog box.");
+}
+
+InformationBox::InformationBox(QWidget* helpOwner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      helpOwner_(helpOwner),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      help_(new QPushButton(QStringLiteral("&Help"), this))
+{
+    setObjectName(QStringLiteral("InformationBox"));
+    setWindowTitle(QStringLiteral("Information"));
+    setModal(true);
+    SetHelpContext(this, kTopic);
+
+    auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
+                        .pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    icon->setAccessibleName(QStringLiteral("Information"));
+
+    auto* text = new QLabel(Text(), this);
+    text->setObjectName(QStringLiteral("InformationText"));
+    text->setWordWrap(true);
+    text->setFont(QFont());  // the system's message font, not the window's
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        text->setMaximumWidth(screen->availableGeometry().width() / 2);
+    text->setMinimumWidth(360);
+
+    ok_->setObjectName(QStringLiteral("OkButton"));
+    help_->setObjectName(QStringLiteral("HelpButton"));
+    ok_->setDefault(true);
+    help_->setAutoDefault(false);
+
+    auto* message = new QHBoxLayout;
+    message->addWidget(icon, 0, Qt::AlignTop);
+    message->addWidget(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(help_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(message);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Escape already closes a dialog (reject); both ways mean "OK" here.
+    connect(ok_, &QPushButton::clicked, this, [this] { RunHandler([this] { accept(); }); });
+    connect(help_, &QPushButton::clicked, this, [this] { RunHandler([this] { askForTopic(); }); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { RunHandler([this] { askForTopic(); }); });
+    ok_->setFocus();
+}
+
+void InformationBox::askForTopic() { ShowHelpTopic(helpOwner_, EnclosingHelpContext(this)); }
+
+}  // namespace mainwindow

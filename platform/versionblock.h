@@ -1,0 +1,33 @@
+// Reads a version resource: a tree of blocks, each a 16-bit length, a 16-bit
+// value length, a 16-bit type, an 8-bit zero-terminated key, the value and
+// the child blocks, aligned to 4 bytes (the layout is described in full at
+// its writer, platform/versiongen/versionwriter.cpp). Every length is checked
+// against the bytes given and against the enclosing block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace platform::versionblock {
+
+// The root block's length when `bytes` start with a "VS_VERSION_INFO" block
+// whose header and key lie within both its own length and `bytes`; 0
+// otherwise.
+std::size_t RootLength(std::span<const std::uint8_t> bytes);
+
+struct Value {
+    const std::uint8_t* data = nullptr;  // points into the block
+    std::size_t length = 0;              // bytes; a text value's terminator included
+};
+
+// The value of the block that `path` names: keys separated by '\', compared
+// without regard to ASCII case, empty keys skipped, so "\" and "" name the
+// root. Only the first RootLength(block) bytes are looked at. Fails when a
+// key is missing, when a block on the way is malformed, when the block found
+// has no value, and for a text value that does not end in a zero byte.
+std::optional<Value> FindValue(std::span<const std::uint8_t> block, std::string_view path);
+
+}  // namespace platform::versionblock

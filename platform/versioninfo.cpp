@@ -1,0 +1,158 @@
+#include "platform/versioninfo.h"
+
+#include "platform/elfsection.h"
+#include "platform/versionblock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxResource = 0xFFFF;  // a 16-bit block length
+constexpr std::size_t kMaxPath = 1 << 16;
+
+class OpenFile {
+public:
+    explicit OpenFile(const char* path)
+    {
+        if (path == nullptr)
+            return;
+        // Not blocking, so that a named pipe in place of the file cannot
+        // stall the caller; only regular files are read.
+        fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+            size_ = static_cast<std::uint64_t>(st.st_size);
+        else
+            Close();
+    }
+    ~OpenFile() { Close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    std::uint64_t Size() const { return size_; }
+
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const
+    {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            if (offset + done > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+                return false;
+            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;  // an error, or the file ended early
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// The checked resource of the file, or nothing.
+std::optional<std::vector<std::uint8_t>> ReadResource(const char* fileName)
+{
+    const OpenFile file(fileName);
+    if (!file.IsOpen())
+        return std::nullopt;
+    const elf::ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return file.ReadAt(offset, out);
+    };
+    const std::optional<elf::Extent> section =
+        elf::FindSection(read, file.Size(), kVersionSectionName);
+    if (!section)
+        return std::nullopt;
+    // Only the root block counts, and its length is 16 bits.
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::min<std::uint64_t>(section->size, kMaxResource)));
+    if (!read(section->offset, bytes))
+        return std::nullopt;
+    const std::size_t length = versionblock::RootLength(bytes);
+    if (length == 0)
+        return std::nullopt;
+    bytes.resize(length);
+    return bytes;
+}
+
+}  // namespace
+
+std::uint32_t GetFileVersionInfoSizeA(const char* fileName, std::uint32_t* handle)
+{
+    if (handle != nullptr)
+        *handle = 0;
+    const std::optional<std::vector<std::uint8_t>> resource = ReadResource(fileName);
+    return resource ? static_cast<std::uint32_t>(resource->size()) : 0;  // [0, 65535]
+}
+
+bool GetFileVersionInfoA(const char* fileName, std::uint32_t /*handle*/, std::uint32_t size,
+                         void* buffer)
+{
+    if (buffer == nullptr)
+        return false;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::memset(out, 0, size);
+    const std::optional<std::vector<std::uint8_t>> resource = ReadResource(fileName);
+    if (!resource || resource->size() > size)
+        return false;
+    std::memcpy(out, resource->data(), resource->size());
+    return true;
+}
+
+bool VerQueryValueA(const void* block, const char* subBlock, void** value, std::uint32_t* length)
+{
+    if (block == nullptr || subBlock == nullptr || value == nullptr)
+        return false;
+    // The root's own length bounds the block; GetFileVersionInfoA only puts
+    // a root there that fits the buffer, or zeros.
+    const auto* bytes = static_cast<const std::uint8_t*>(block);
+    const std::size_t rootLength = static_cast<std::size_t>(bytes[0] | bytes[1] << 8);
+    const std::optional<versionblock::Value> found =
+        versionblock::FindValue(std::span(bytes, rootLength), subBlock);
+    if (!found)
+        return false;
+    *value = const_cast<std::uint8_t*>(found->data);
+    if (length != nullptr)
+        *length = static_cast<std::uint32_t>(found->length);
+    return true;
+}
+
+std::string RunningProgramFile()
+{
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0)
+            return {};
+        if (static_cast<std::size_t>(n) < path.size()) {
+            path.resize(static_cast<std::size_t>(n));
+            return path;
+        }
+        if (path.size() >= kMaxPath)
+            return {};
+        path.resize(path.size() * 2);  // possibly cut short; try a larger buffer
+    }
+}
+
+}  // namespace platform

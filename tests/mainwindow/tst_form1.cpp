@@ -1,0 +1,833 @@
+// The main window against its real widgets, with today injected as
+// 15 March 2024 and "." as the decimal separator.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "datelogic/calendar.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/eventboundary.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/helpcontext.h"
+#include "mainwindow/informationbox.h"
+#include "mainwindow/tcalendar.h"
+#include "platform/winhelp.h"
+
+using datelogic::CalendarDate;
+
+namespace {
+
+constexpr CalendarDate kToday{2024, 3, 15};
+
+struct HelpRequest {
+    std::uintptr_t owner;
+    QString file;
+    std::uint32_t command;
+    std::uintptr_t data;
+};
+
+QString DateText(CalendarDate date)
+{
+    return QStringLiteral("%1-%2-%3").arg(date.year).arg(date.month).arg(date.day);
+}
+
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void stateAfterCreation();
+    void windowFrameFontsAndMenu();
+    void controlLayout_data();
+    void controlLayout();
+    void hintsTooltipsAndAccessibleTexts_data();
+    void hintsTooltipsAndAccessibleTexts();
+    void tabOrder();
+
+    void monthThatLacksTheDayIsReportedAndListKeepsIt();
+    void oneMonthPickRunsThreeCalculations();
+    void typingYearDigitByDigit();
+    void leapDayAcrossYears();
+    void yearBoxTexts_data();
+    void yearBoxTexts();
+    void typedMinusIsDropped();
+    void pickingYearEntryBehavesAsTypingIt();
+    void headingClicksRecalculate();
+    void weeksThenDays();
+    void overflowReachesTheReportAndKeepsOutputs();
+    void copies();
+    void setStartYearCbListLimits_data();
+    void setStartYearCbListLimits();
+
+    void statusLineFollowsPointer_data();
+    void statusLineFollowsPointer();
+
+    void helpFileNames_data();
+    void helpFileNames();
+    void helpFileSetAtCreation();
+    void f1AsksForTheFocusedControlsTopic_data();
+    void f1AsksForTheFocusedControlsTopic();
+    void contentsAsksForContents();
+    void informationBoxContents();
+    void informationBoxHelpKeepsItOpen_data();
+    void informationBoxHelpKeepsItOpen();
+    void informationBoxClosingKeys_data();
+    void informationBoxClosingKeys();
+    void helpButtonRunsInformationBoxModally();
+    void aboutRunsTheAboutBoxModally();
+
+private:
+    // The user's pick of a month in the list, by the arrow keys.
+    void pickMonth(int month);
+    // The user selects the year box's whole text and types over it.
+    void typeYear(const QString& text);
+    void pasteYear(const QString& text);
+    void typeDuration(const QString& text);
+    void clickUnit(int row);
+    void pressF1On(QWidget* control);
+    static void showActive(QDialog& box);
+
+    std::unique_ptr<TForm1> form_;
+    QStringList reports_;
+    std::vector<HelpRequest> helpRequests_;
+    mainwindow::ErrorReporter previousReporter_;
+    platform::HelpRequestHandler previousHelpHandler_;
+};
+
+void TestForm1::init()
+{
+    reports_.clear();
+    helpRequests_.clear();
+    previousReporter_ =
+        mainwindow::SetErrorReporter([this](const QString& message) { reports_ << message; });
+    previousHelpHandler_ = platform::SetHelpRequestHandler(
+        [this](std::uintptr_t owner, const char* file, std::uint32_t command, std::uintptr_t data) {
+            helpRequests_.push_back({owner, QString::fromLocal8Bit(file), command, data});
+            return true;
+        });
+    QCursor::setPos(0, 0);
+    form_ = std::make_unique<TForm1>(kToday, '.');
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestForm1::cleanup()
+{
+    form_.reset();
+    mainwindow::SetErrorReporter(std::move(previousReporter_));
+    platform::SetHelpRequestHandler(std::move(previousHelpHandler_));
+}
+
+void TestForm1::pickMonth(int month)
+{
+    QComboBox* list = form_->cbStartMonth;
+    list->setFocus();
+    if (month > 1) {
+        list->setCurrentIndex(month - 2);
+        QTest::keyClick(list, Qt::Key_Down);
+    } else {
+        list->setCurrentIndex(1);
+        QTest::keyClick(list, Qt::Key_Up);
+    }
+    QCOMPARE(list->currentIndex(), month - 1);
+}
+
+void TestForm1::typeYear(const QString& text)
+{
+    form_->cbStartYear->setFocus();
+    form_->cbStartYear->lineEdit()->selectAll();
+    QTest::keyClicks(form_->cbStartYear, text);
+}
+
+void TestForm1::pasteYear(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    form_->cbStartYear->setFocus();
+    form_->cbStartYear->lineEdit()->selectAll();
+    QTest::keySequence(form_->cbStartYear, QKeySequence::Paste);
+    QCOMPARE(form_->cbStartYear->currentText(), text);
+}
+
+void TestForm1::typeDuration(const QString& text)
+{
+    form_->ebDelivery->setFocus();
+    form_->ebDelivery->selectAll();
+    QTest::keyClicks(form_->ebDelivery, text);
+}
+
+void TestForm1::clickUnit(int row)
+{
+    QListWidget* units = form_->lbDeliveryPeriod;
+    QTest::mouseClick(units->viewport(), Qt::LeftButton, {},
+                      units->visualItemRect(units->item(row)).center());
+}
+
+void TestForm1::pressF1On(QWidget* control)
+{
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_F1);
+}
+
+void TestForm1::showActive(QDialog& box)
+{
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::activeWindow(), &box);
+}
+
+void TestForm1::stateAfterCreation()
+{
+    TForm1& f = *form_;
+    QCOMPARE(f.cbStartMonth->currentText(), QStringLiteral("March"));
+    QCOMPARE(f.cbStartMonth->count(), 12);
+    QCOMPARE(f.cbStartYear->currentText(), QStringLiteral("2024"));
+    QCOMPARE(f.cbStartYear->count(), 20);
+    QCOMPARE(f.cbStartYear->itemText(0), QStringLiteral("2014"));
+    QCOMPARE(f.cbStartYear->itemText(19), QStringLiteral("2033"));
+    QCOMPARE(DateText(f.calStartMonth->Date()), DateText(kToday));
+    QCOMPARE(f.ebStartDate->text(), QStringLiteral("March 15, 2024"));
+    QCOMPARE(f.ebDelivery->text(), QStringLiteral("0"));
+    QCOMPARE(f.lbDeliveryPeriod->currentRow(), 1);
+    QVERIFY(f.lbDeliveryPeriod->item(1)->isSelected());
+    QCOMPARE(f.ebDeliveryDate->text(), QStringLiteral("March 15, 2024"));
+    QCOMPARE(DateText(f.calDeliveryMonth->Date()), DateText(kToday));
+    QCOMPARE(f.StatusText->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), f.cbStartMonth);
+    QVERIFY(reports_.isEmpty());
+}
+
+void TestForm1::windowFrameFontsAndMenu()
+{
+    TForm1& f = *form_;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kestrune Date Calculator by Tervanis Inc."));
+    const Qt::WindowFlags flags = f.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(f.centralWidget()->size(), QSize(361, 608));
+    QCOMPARE(f.Status->height(), 19);
+    QCOMPARE(f.Status->geometry().bottom(), f.rect().bottom());
+    QVERIFY(f.Status->isSizeGripEnabled());
+
+    QCOMPARE(f.font().pixelSize(), 11);
+    QCOMPARE(f.ebDelivery->font().pixelSize(), 11);
+    QCOMPARE(f.Label6->font().pixelSize(), 19);
+    QVERIFY(f.Label6->font().bold());
+    for (QLabel* heading : {static_cast<QLabel*>(f.Label1), static_cast<QLabel*>(f.Label2),
+                            static_cast<QLabel*>(f.Label5)}) {
+        QCOMPARE(heading->font().pixelSize(), 16);
+        QVERIFY(heading->font().bold() && heading->font().italic());
+    }
+
+    QStringList bar;
+    for (QAction* item : f.MainMenu1->actions())
+        bar << item->text();
+    QCOMPARE(bar, (QStringList{"&File", "&Help", "&Exit"}));
+    QCOMPARE(f.Exit1->menu(), nullptr);
+    QCOMPARE(f.File1->actions(), (QList<QAction*>{f.Exit2}));
+    QCOMPARE(f.Exit2->text(), QStringLiteral("&Exit"));
+    QCOMPARE(f.Help2->actions(), (QList<QAction*>{f.Contents1, f.N2, f.About1}));
+    QCOMPARE(f.Contents1->text(), QStringLiteral("&Contents"));
+    QVERIFY(f.N2->isSeparator());
+    QCOMPARE(f.About1->text(), QStringLiteral("&About"));
+}
+
+void TestForm1::controlLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("Label6") << "Label6" << QRect(56, 21, 249, 24) << "Kestrune Date Calculator" << false;
+    QTest::newRow("Label1") << "Label1" << QRect(56, 49, 249, 20) << "Starting Date" << false;
+    QTest::newRow("cbStartMonth") << "cbStartMonth" << QRect(56, 73, 81, 21) << "March" << false;
+    QTest::newRow("ebStartDate") << "ebStartDate" << QRect(139, 73, 105, 21) << "March 15, 2024" << true;
+    QTest::newRow("cbStartYear") << "cbStartYear" << QRect(248, 73, 55, 21) << "2024" << false;
+    QTest::newRow("calStartMonth") << "calStartMonth" << QRect(56, 99, 249, 120) << "" << false;
+    QTest::newRow("Label2") << "Label2" << QRect(54, 233, 249, 20) << "Duration" << false;
+    QTest::newRow("lbDeliveryPeriod") << "lbDeliveryPeriod" << QRect(165, 259, 49, 62) << "" << false;
+    QTest::newRow("Label3") << "Label3" << QRect(41, 283, 41, 13) << "Delivery:" << false;
+    QTest::newRow("ebDelivery") << "ebDelivery" << QRect(89, 279, 49, 21) << "0" << false;
+    QTest::newRow("Label4") << "Label4" << QRect(148, 283, 9, 13) << "In" << false;
+    QTest::newRow("Label5") << "Label5" << QRect(57, 337, 249, 20) << "Estimated Delivery Date" << false;
+    QTest::newRow("ebDeliveryDate") << "ebDeliveryDate" << QRect(137, 361, 105, 21) << "March 15, 2024" << true;
+    QTest::newRow("calDeliveryMonth") << "calDeliveryMonth" << QRect(57, 387, 249, 120) << "" << true;
+    QTest::newRow("buHelp") << "buHelp" << QRect(9, 528, 105, 25) << "Help" << false;
+    QTest::newRow("buCopyStart") << "buCopyStart" << QRect(128, 528, 105, 25) << "Copy Starting Date" << false;
+    QTest::newRow("buCopyDelivery") << "buCopyDelivery" << QRect(248, 528, 105, 25) << "Copy Delivery Date" << false;
+    QTest::newRow("Label7") << "Label7" << QRect(8, 590, 337, 13)
+                            << "Kestrune Date Calculator by Tervanis inc. - www.tervanis.example" << false;
+}
+
+void TestForm1::controlLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, readOnly);
+
+    auto* control = form_->centralWidget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control != nullptr);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // A label may grow to its text in the fallback face, never shrink.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QVERIFY(label->width() >= geometry.width() && label->height() >= geometry.height());
+        QVERIFY(label->height() >= label->fontMetrics().height());
+        QCOMPARE(label->text(), caption);
+        return;
+    }
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QCOMPARE(edit->text(), caption);
+        QCOMPARE(edit->isReadOnly(), readOnly);
+    }
+    else if (auto* button = qobject_cast<QPushButton*>(control))
+        QCOMPARE(button->text(), caption);
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+        QCOMPARE(box->currentText(), caption);
+    else if (auto* calendar = qobject_cast<TCalendar*>(control)) {
+        QCOMPARE(calendar->ReadOnly(), readOnly);
+        QCOMPARE(calendar->StartOfWeek(), 0);
+    }
+}
+
+void TestForm1::hintsTooltipsAndAccessibleTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortPart");
+    QTest::addColumn<QString>("longPart");
+    QTest::addColumn<bool>("tooltipOn");
+
+    QTest::newRow("cbStartMonth") << "cbStartMonth" << "Starting Month" << "Select Starting Month" << true;
+    QTest::newRow("cbStartYear") << "cbStartYear" << "Starting Year" << "Starting Year Selected" << true;
+    QTest::newRow("calStartMonth") << "calStartMonth" << "Starting Day of the Month"
+                                   << "Starting day of the month." << true;
+    QTest::newRow("ebDelivery") << "ebDelivery" << "Duration Before Delivery"
+                                << "Duration in units selected." << false;
+    QTest::newRow("lbDeliveryPeriod") << "lbDeliveryPeriod" << "Duration Units"
+                                      << "Select the desired duration period units." << true;
+    QTest::newRow("ebStartDate") << "ebStartDate" << "Starting Date" << "Starting Date Selected" << true;
+    QTest::newRow("buHelp") << "buHelp" << "Help" << "Click for Help." << true;
+    QTest::newRow("buCopyStart") << "buCopyStart" << "Copy Starting Date"
+                                 << "Click to copy the starting date." << true;
+    QTest::newRow("buCopyDelivery") << "buCopyDelivery" << "Copy Delivery Date"
+                                    << "Click to copy the delivery date." << false;
+    QTest::newRow("calDeliveryMonth") << "calDeliveryMonth" << "Delivery Month"
+                                      << "Calendar month in which the delivery date falls." << true;
+    QTest::newRow("ebDeliveryDate") << "ebDeliveryDate" << "Delivery Date"
+                                    << "Estimated delivery date based upon the information entered."
+                                    << true;
+    QTest::newRow("Label1 (no hint)") << "Label1" << "Starting Date" << "Starting Date" << false;
+}
+
+void TestForm1::hintsTooltipsAndAccessibleTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shortPart);
+    QFETCH(QString, longPart);
+    QFETCH(bool, tooltipOn);
+
+    auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->toolTip(), tooltipOn ? shortPart : QString());
+    QCOMPARE(control->accessibleName(), shortPart);
+    QCOMPARE(control->accessibleDescription(), longPart);
+}
+
+void TestForm1::tabOrder()
+{
+    form_->cbStartMonth->setFocus();
+    QStringList visited;
+    for (int step = 0; step < 8; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"cbStartYear", "calStartMonth", "ebDelivery", "lbDeliveryPeriod",
+                                   "buHelp", "buCopyStart", "buCopyDelivery", "cbStartMonth"}));
+}
+
+void TestForm1::monthThatLacksTheDayIsReportedAndListKeepsIt()
+{
+    TForm1& f = *form_;
+    f.calStartMonth->TakeDate({2024, 1, 31});
+    QCOMPARE(f.ebStartDate->text(), QStringLiteral("January 31, 2024"));
+    const QString resultBefore = f.ebDeliveryDate->text();
+
+    pickMonth(2);
+    QCOMPARE(reports_, QStringList{"Invalid argument to date encode"});
+    QCOMPARE(mainwindow::ErrorReportText(reports_.front()),
+             QStringLiteral("Invalid argument to date encode."));
+    QCOMPARE(f.cbStartMonth->currentText(), QStringLiteral("February"));
+    QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2024-1-31"));
+    QCOMPARE(f.ebStartDate->text(), QStringLiteral("January 31, 2024"));
+    QCOMPARE(f.ebDeliveryDate->text(), resultBefore);
+
+    pickMonth(3);
+    QCOMPARE(reports_.size(), 1);
+    QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2024-3-31"));
+    QCOMPARE(f.ebStartDate->text(), QStringLiteral("March 31, 2024"));
+    QCOMPARE(f.ebDeliveryDate->text(), QStringLiteral("March 31, 2024"));
+}
+
+void TestForm1::oneMonthPickRunsThreeCalculations()
+{
+    QSignalSpy calculations(form_.get(), &TForm1::deliveryTextSet);
+    pickMonth(4);
+    // The start calendar's notification, the delivery calendar's notification
+    // nested in it, and the month handler's own run.
+    QCOMPARE(calculations.size(), 3);
+    for (const QList<QVariant>& run : calculations)
+        QCOMPARE(run.front().toString(), QStringLiteral("April 15, 2024"));
+    QCOMPARE(DateText(form_->calDeliveryMonth->Date()), QStringLiteral("2024-4-15"));
+
+    calculations.clear();
+    pickMonth(4);  // the same month again moves nothing: one run
+    QCOMPARE(calculations.size(), 1);
+}
+
+void TestForm1::typingYearDigitByDigit()
+{
+    QSignalSpy calculations(form_.get(), &TForm1::deliveryTextSet);
+    form_->cbStartYear->setFocus();
+    form_->cbStartYear->lineEdit()->selectAll();
+    const QStringList expected{"March 15, 2", "March 15, 20", "March 15, 202", "March 15, 2025"};
+    const QString digits = QStringLiteral("2025");
+    for (int typed = 0; typed < digits.size(); ++typed) {
+        const qsizetype runsBefore = calculations.size();
+        QTest::keyClick(form_->cbStartYear, digits.at(typed).toLatin1());
+        QCOMPARE(form_->ebStartDate->text(), expected.at(typed));
+        QCOMPARE(form_->ebDeliveryDate->text(), expected.at(typed));
+        QVERIFY(calculations.size() > runsBefore);
+    }
+    QVERIFY(reports_.isEmpty());
+    QCOMPARE(form_->cbStartYear->count(), 20);  // the list stays around 2024
+    QCOMPARE(form_->cbStartYear->itemText(0), QStringLiteral("2014"));
+}
+
+void TestForm1::leapDayAcrossYears()
+{
+    TForm1& f = *form_;
+    f.calStartMonth->TakeDate({2024, 2, 29});
+    f.cbStartYear->setFocus();
+    f.cbStartYear->lineEdit()->selectAll();
+
+    QTest::keyClick(f.cbStartYear, '2');
+    QCOMPARE(reports_, QStringList{"Invalid argument to date encode"});
+    QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2024-2-29"));
+    QTest::keyClick(f.cbStartYear, '0');
+    QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("20-2-29"));
+    QCOMPARE(f.ebStartDate->text(), QStringLiteral("February 29, 20"));
+    QTest::keyClick(f.cbStartYear, '2');
+    QCOMPARE(reports_.size(), 2);
+    QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("20-2-29"));
+    QTest::keyClick(f.cbStartYear, '8');
+    QCOMPARE(reports_.size(), 2);
+    QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2028-2-29"));
+    QCOMPARE(f.ebDeliveryDate->text(), QStringLiteral("February 29, 2028"));
+}
+
+void TestForm1::yearBoxTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("startDate");
+
+    const QString encode = QStringLiteral("Invalid argument to date encode");
+    QTest::newRow("0 is ignored") << "0" << "" << "2024-3-15";
+    QTest::newRow("10000") << "10000" << encode << "2024-3-15";
+    QTest::newRow("65537") << "65537" << encode << "2024-3-15";
+    QTest::newRow("4294967296 does not fit 32 bits")
+        << "4294967296" << "'4294967296' is not a valid integer value" << "2024-3-15";
+    QTest::newRow("trailing space") << "2025 " << "'2025 ' is not a valid integer value" << "2024-3-15";
+    QTest::newRow("leading space") << " 2025" << "" << "2025-3-15";
+    QTest::newRow("letters") << "20x5" << "'20x5' is not a valid integer value" << "2024-3-15";
+    QTest::newRow("pasted -5 is ignored") << "-5" << "" << "2024-3-15";
+    QTest::newRow("hexadecimal") << "$7E9" << "" << "2025-3-15";
+}
+
+// Pasting bypasses the key filter, so each text arrives whole.
+void TestForm1::yearBoxTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, report);
+    QFETCH(QString, startDate);
+
+    pasteYear(text);
+    QCOMPARE(reports_, report.isEmpty() ? QStringList{} : QStringList{report});
+    QCOMPARE(DateText(form_->calStartMonth->Date()), startDate);
+    QCOMPARE(form_->cbStartYear->currentText(), text);
+}
+
+void TestForm1::typedMinusIsDropped()
+{
+    QSignalSpy calculations(form_.get(), &TForm1::deliveryTextSet);
+    form_->cbStartYear->setFocus();
+    form_->cbStartYear->lineEdit()->setCursorPosition(0);
+    QTest::keyClick(form_->cbStartYear, '-');
+    QTest::keyClick(form_->cbStartYear, Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(form_->cbStartYear->currentText(), QStringLiteral("2024"));
+    QCOMPARE(calculations.size(), 0);
+
+    // Deleting the last character leaves the empty text, which is reported.
+    form_->cbStartYear->lineEdit()->selectAll();
+    QTest::keyClick(form_->cbStartYear, Qt::Key_Backspace);
+    QCOMPARE(reports_, QStringList{"'' is not a valid integer value"});
+    QCOMPARE(mainwindow::ErrorReportText(reports_.front()),
+             QStringLiteral("'' is not a valid integer value."));
+}
+
+void TestForm1::pickingYearEntryBehavesAsTypingIt()
+{
+    QComboBox* years = form_->cbStartYear;
+    years->setFocus();
+    QTest::keyClick(years, Qt::Key_Down);  // 2024 -> 2025, as a pick of that entry
+    QCOMPARE(years->currentText(), QStringLiteral("2025"));
+    QCOMPARE(form_->ebStartDate->text(), QStringLiteral("March 15, 2025"));
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 15, 2025"));
+}
+
+void TestForm1::headingClicksRecalculate()
+{
+    QSignalSpy calculations(form_.get(), &TForm1::deliveryTextSet);
+    for (QLabel* heading : {static_cast<QLabel*>(form_->Label1), static_cast<QLabel*>(form_->Label2),
+                            static_cast<QLabel*>(form_->Label5)}) {
+        const qsizetype runsBefore = calculations.size();
+        QTest::mouseClick(heading, Qt::LeftButton);
+        QCOMPARE(calculations.size(), runsBefore + 1);
+    }
+    QTest::mouseClick(form_->Label3, Qt::LeftButton);  // not wired
+    QCOMPARE(calculations.size(), 3);
+    QCOMPARE(form_->ebStartDate->text(), QStringLiteral("March 15, 2024"));
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 15, 2024"));
+}
+
+void TestForm1::weeksThenDays()
+{
+    typeDuration(QStringLiteral("3"));
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("April 5, 2024"));
+    QCOMPARE(DateText(form_->calDeliveryMonth->Date()), QStringLiteral("2024-4-5"));
+    clickUnit(0);
+    QCOMPARE(form_->lbDeliveryPeriod->currentRow(), 0);
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 18, 2024"));
+    QCOMPARE(DateText(form_->calDeliveryMonth->Date()), QStringLiteral("2024-3-18"));
+
+    // Ctrl+click on the selected unit keeps it selected.
+    QListWidget* units = form_->lbDeliveryPeriod;
+    QTest::mouseClick(units->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      units->visualItemRect(units->item(0)).center());
+    QVERIFY(units->item(0)->isSelected());
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 18, 2024"));
+
+    // The keys pick a unit as well.
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Down);
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("April 5, 2024"));
+}
+
+void TestForm1::overflowReachesTheReportAndKeepsOutputs()
+{
+    typeDuration(QStringLiteral("2"));
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 29, 2024"));
+    QTest::keyClicks(form_->ebDelivery, QStringLiteral("e400"));  // 2e4, 2e40, 2e400
+    QCOMPARE(reports_, QStringList{"Floating point overflow"});
+    QCOMPARE(form_->ebDeliveryDate->text(), QString());  // as 2e40 weeks, past the year 9999
+    reports_.clear();
+
+    // The same failure raised in a calendar notification ends every handler
+    // around it and is reported once.
+    pickMonth(5);
+    QCOMPARE(reports_, QStringList{"Floating point overflow"});
+    QCOMPARE(form_->ebStartDate->text(), QStringLiteral("May 15, 2024"));
+}
+
+void TestForm1::copies()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("marker"));
+    QTest::mouseClick(form_->buCopyStart, Qt::LeftButton);
+    QCOMPARE(clipboard->text(), QStringLiteral("March 15, 2024"));
+
+    typeDuration(QStringLiteral("abc"));
+    QCOMPARE(form_->ebDeliveryDate->text(), QString());
+    QTest::mouseClick(form_->buCopyDelivery, Qt::LeftButton);
+    QVERIFY(clipboard->mimeData()->hasText());
+    QCOMPARE(clipboard->text(), QString());
+
+    typeDuration(QStringLiteral("1"));
+    QTest::mouseClick(form_->buCopyDelivery, Qt::LeftButton);
+    QCOMPARE(clipboard->text(), QStringLiteral("March 22, 2024"));
+}
+
+void TestForm1::setStartYearCbListLimits_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+
+    QTest::newRow("9: the list would start below 0") << 9 << "" << "";
+    QTest::newRow("10") << 10 << "0" << "19";
+    QTest::newRow("65526") << 65526 << "65516" << "65535";
+    QTest::newRow("65527: the list would pass 65535") << 65527 << "" << "";
+}
+
+void TestForm1::setStartYearCbListLimits()
+{
+    QFETCH(int, year);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+
+    form_->SetStartYearCb(static_cast<std::uint16_t>(year));
+    QComboBox* years = form_->cbStartYear;
+    QCOMPARE(years->currentText(), QString::number(year));
+    QCOMPARE(years->count(), first.isEmpty() ? 0 : 20);
+    if (!first.isEmpty()) {
+        QCOMPARE(years->itemText(0), first);
+        QCOMPARE(years->itemText(19), last);
+    }
+}
+
+void TestForm1::statusLineFollowsPointer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("ebDelivery") << "ebDelivery" << "Duration in units selected.";
+    QTest::newRow("cbStartMonth") << "cbStartMonth" << "Select Starting Month";
+    QTest::newRow("the year box's text field") << "cbStartYear/edit" << "Starting Year Selected";
+    QTest::newRow("the unit list's items") << "lbDeliveryPeriod/viewport"
+                                           << "Select the desired duration period units.";
+    QTest::newRow("calDeliveryMonth") << "calDeliveryMonth"
+                                      << "Calendar month in which the delivery date falls.";
+    QTest::newRow("a label") << "Label1" << "";
+    QTest::newRow("the background") << "ClientArea" << "";
+}
+
+void TestForm1::statusLineFollowsPointer()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, status);
+
+    QWidget* target = nullptr;
+    QPoint at;
+    if (name == QStringLiteral("cbStartYear/edit")) {
+        target = form_->cbStartYear->lineEdit();
+    } else if (name == QStringLiteral("lbDeliveryPeriod/viewport")) {
+        target = form_->lbDeliveryPeriod->viewport();
+    } else if (name == QStringLiteral("ClientArea")) {
+        target = form_->centralWidget();
+        at = QPoint(5, 5);
+    } else {
+        target = form_->findChild<QWidget*>(name);
+    }
+    QVERIFY(target != nullptr);
+
+    // First somewhere with a hint, so that every row sees a change.
+    QTest::mouseMove(form_->buHelp);
+    QCOMPARE(form_->StatusText->text(), QStringLiteral("Click for Help."));
+    QTest::mouseMove(target, at);
+    QCOMPARE(form_->StatusText->text(), status);
+
+    // Leaving the program's windows empties the status line.
+    QTest::mouseMove(form_->buHelp);
+    QCursor::setPos(form_->frameGeometry().bottomRight() + QPoint(50, 50));
+    QTRY_COMPARE(form_->StatusText->text(), QString());
+}
+
+void TestForm1::helpFileNames_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("helpFile");
+
+    QTest::newRow("no extension") << "/usr/local/bin/kestrune" << "/usr/local/bin/kestrune.hlp";
+    QTest::newRow("an extension") << "/opt/tools/Calc.exe" << "/opt/tools/Calc.hlp";
+    QTest::newRow("only the last extension") << "/opt/calc.tar.gz" << "/opt/calc.tar.hlp";
+    QTest::newRow("a dot in a folder name") << "/opt/My.Tools/calc" << "/opt/My.Tools/calc.hlp";
+    QTest::newRow("dots in folders and file") << "/a.b/c.d/e.f" << "/a.b/c.d/e.hlp";
+    QTest::newRow("a renamed program") << "/home/me/dates" << "/home/me/dates.hlp";
+    QTest::newRow("a backslash is no separator") << "/x/a.b\\c" << "/x/a.hlp";
+}
+
+void TestForm1::helpFileNames()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, helpFile);
+    QCOMPARE(mainwindow::HelpFileNameFor(program), helpFile);
+}
+
+void TestForm1::helpFileSetAtCreation()
+{
+    QCOMPARE(mainwindow::ApplicationHelpFile(), QCoreApplication::applicationFilePath() + ".hlp");
+    form_->Contents1->trigger();
+    QCOMPARE(helpRequests_.size(), size_t{1});
+    QCOMPARE(helpRequests_.front().file, mainwindow::ApplicationHelpFile());
+}
+
+void TestForm1::f1AsksForTheFocusedControlsTopic_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("topic");  // 0: no request
+
+    QTest::newRow("cbStartMonth") << "cbStartMonth" << 6;
+    QTest::newRow("calStartMonth") << "calStartMonth" << 6;
+    QTest::newRow("cbStartYear") << "cbStartYear" << 7;
+    QTest::newRow("ebDelivery") << "ebDelivery" << 9;
+    QTest::newRow("lbDeliveryPeriod") << "lbDeliveryPeriod" << 10;
+    QTest::newRow("buHelp") << "buHelp" << 0;
+    QTest::newRow("buCopyDelivery") << "buCopyDelivery" << 0;
+    QTest::newRow("ebDeliveryDate") << "ebDeliveryDate" << 0;
+    QTest::newRow("ebStartDate") << "ebStartDate" << 0;
+    QTest::newRow("calDeliveryMonth") << "calDeliveryMonth" << 0;
+}
+
+void TestForm1::f1AsksForTheFocusedControlsTopic()
+{
+    QFETCH(QString, name);
+    QFETCH(int, topic);
+
+    auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    pressF1On(control);
+    if (topic == 0) {
+        QVERIFY(helpRequests_.empty());
+        return;
+    }
+    QCOMPARE(helpRequests_.size(), size_t{1});
+    const HelpRequest& request = helpRequests_.front();
+    QCOMPARE(request.command, platform::kHelpTopic);
+    QCOMPARE(request.data, static_cast<std::uintptr_t>(topic));
+    QCOMPARE(request.owner, static_cast<std::uintptr_t>(form_->winId()));
+    QCOMPARE(request.file, mainwindow::ApplicationHelpFile());
+}
+
+void TestForm1::contentsAsksForContents()
+{
+    form_->Contents1->trigger();
+    QCOMPARE(helpRequests_.size(), size_t{1});
+    QCOMPARE(helpRequests_.front().command, platform::kHelpContents);
+    QCOMPARE(helpRequests_.front().data, std::uintptr_t{0});
+    QCOMPARE(helpRequests_.front().owner, static_cast<std::uintptr_t>(form_->winId()));
+}
+
+void TestForm1::informationBoxContents()
+{
+    mainwindow::InformationBox box(form_.get(), form_.get());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Information"));
+    auto* text = box.findChild<QLabel*>(QStringLiteral("InformationText"));
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->text(),
+             QStringLiteral("Select the starting date and then enter the number of days, weeks, "
+                            "months, or years. The delivery date will be automatically calculated. "
+                            "For help on a specific item, select it and press the [F1] key. If you "
+                            "need more help, click on the Help Button in this dialog box."));
+    QCOMPARE(box.okButton()->text(), QStringLiteral("OK"));
+    QCOMPARE(box.helpButton()->text(), QStringLiteral("&Help"));
+    QVERIFY(box.okButton()->x() < box.helpButton()->x());
+    QVERIFY(box.okButton()->isDefault());
+    QCOMPARE(box.findChildren<QPushButton*>().size(), 2);
+}
+
+void TestForm1::informationBoxHelpKeepsItOpen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the Help button") << "click";
+    QTest::newRow("Alt+H") << "alt+h";
+    QTest::newRow("F1") << "f1";
+}
+
+void TestForm1::informationBoxHelpKeepsItOpen()
+{
+    QFETCH(QString, how);
+
+    mainwindow::InformationBox box(form_.get(), form_.get());
+    showActive(box);
+    if (how == QStringLiteral("click"))
+        QTest::mouseClick(box.helpButton(), Qt::LeftButton);
+    else if (how == QStringLiteral("alt+h"))
+        QTest::keyClick(box.okButton(), Qt::Key_H, Qt::AltModifier);
+    else
+        QTest::keyClick(box.okButton(), Qt::Key_F1);
+    QTRY_COMPARE(helpRequests_.size(), size_t{1});  // a mnemonic clicks after a short delay
+    QVERIFY(box.isVisible());
+    QCOMPARE(helpRequests_.front().command, platform::kHelpTopic);
+    QCOMPARE(helpRequests_.front().data, std::uintptr_t{1});
+    QCOMPARE(helpRequests_.front().owner, static_cast<std::uintptr_t>(form_->winId()));
+}
+
+void TestForm1::informationBoxClosingKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestForm1::informationBoxClosingKeys()
+{
+    QFETCH(int, key);
+
+    mainwindow::InformationBox box(form_.get(), form_.get());
+    showActive(box);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QVERIFY(!box.isVisible());
+    QVERIFY(helpRequests_.empty());
+}
+
+void TestForm1::helpButtonRunsInformationBoxModally()
+{
+    bool sawBox = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<mainwindow::InformationBox*>(QApplication::activeModalWidget());
+        sawBox = box != nullptr;
+        if (box == nullptr)
+            return;
+        QTest::mouseClick(box->helpButton(), Qt::LeftButton);
+        sawBox = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form_->buHelp, Qt::LeftButton);
+    QVERIFY(sawBox);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(helpRequests_.size(), size_t{1});
+    QCOMPARE(helpRequests_.front().data, std::uintptr_t{1});
+}
+
+void TestForm1::aboutRunsTheAboutBoxModally()
+{
+    QDialog about;
+    form_->SetAboutBox(&about);
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] {
+        wasModal = QApplication::activeModalWidget() == &about;
+        about.accept();
+    });
+    form_->About1->trigger();
+    QVERIFY(wasModal);
+    QVERIFY(!about.isVisible());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
