@@ -34,7 +34,7 @@ link=$prefix/bin/kestrune
 desktop_file=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 icons=$prefix/share/icons/hicolor
-man_page=$prefix/share/man/man1/kestrune-calc.1
+man_page=$prefix/share/man/man1/kestrune-calc.1.gz
 duration_topic=9  # the duration box's help topic, "The duration" in the help file
 
 problems=0
