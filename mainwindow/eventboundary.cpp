@@ -1,5 +1,7 @@
 #include "mainwindow/eventboundary.h"
 
+#include "datelogic/errors.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <utility>
@@ -81,6 +83,8 @@ void RunHandler(const std::function<void()>& handler)
     try {
         handler();
         return;
+    } catch (const datelogic::EConvertError& e) {
+        failure = QString::fromUtf8(e.message().data(), static_cast<qsizetype>(e.message().size()));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {

@@ -279,10 +279,6 @@ void TestHostileInput::pastedYears()
 
     COMPARE_KEPT(form_->cbStartYear->currentText(), text);
     QCOMPARE(DateText(form_->calStartMonth->Date()), startDate);
-    if (QByteArray(QTest::currentDataTag()).startsWith("binary garbage,"))
-        QEXPECT_FAIL("", "issue 7: the message of a text holding NUL is cut at the NUL, "
-                         "since the failure carries it as a C string (std::exception::what)",
-                     Continue);
     QCOMPARE(reports_, reported ? QStringList{IntegerMessage(text)} : QStringList{});
 }
 
