@@ -33,7 +33,6 @@ QLabel* FixedLabel(const QString& name, const QString& text, const QRect& geomet
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(name);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
