@@ -11,7 +11,13 @@ namespace datelogic {
 
 class EConvertError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EConvertError(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The whole message. what() ends at the first NUL, and a message that
+    // quotes the user's text may hold one.
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 class EFloatingOverflow : public std::runtime_error {

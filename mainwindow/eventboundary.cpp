@@ -1,5 +1,7 @@
 #include "mainwindow/eventboundary.h"
 
+#include "datelogic/errors.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <utility>
@@ -19,10 +21,32 @@ QString& helpFileStorage()
     return path;
 }
 
+// A message may quote a whole input, a million characters long, which the
+// message box would take seconds to lay out. Past this length the middle
+// gives way to an ellipsis; the start and the end, with its full stop, stay.
+constexpr qsizetype kShownHead = 96;
+constexpr qsizetype kShownTail = 64;
+
+QString shownReportText(const QString& message)
+{
+    const QString text = ErrorReportText(message);
+    if (text.size() <= kShownHead + kShownTail + 1)
+        return text;
+    qsizetype head = kShownHead;
+    if (text.at(head - 1).isHighSurrogate())  // keep a surrogate pair whole
+        --head;
+    qsizetype tail = kShownTail;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    return text.first(head) + QChar(0x2026) + text.last(tail);
+}
+
 void showMessageBox(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorReportText(message),
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), shownReportText(message),
                     QMessageBox::Ok, QApplication::activeWindow());
+    // The message quotes the user's text, which is never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -59,6 +83,8 @@ void RunHandler(const std::function<void()>& handler)
     try {
         handler();
         return;
+    } catch (const datelogic::EConvertError& e) {
+        failure = QString::fromUtf8(e.message().data(), static_cast<qsizetype>(e.message().size()));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "datelogic/datetext.h"
@@ -45,6 +46,10 @@ constexpr int kTopicStartDate = 6;
 constexpr int kTopicStartYear = 7;
 constexpr int kTopicDuration = 9;
 constexpr int kTopicUnit = 10;
+
+// The user's texts are kept whole: Qt's default length limit of 32767 would
+// cut a longer paste silently.
+constexpr int kUnlimitedTextLength = std::numeric_limits<int>::max();
 
 // How deep the window's handlers are nested inside the event that Qt
 // dispatched; 0 outside any. One user-interface thread runs them all.
@@ -208,6 +213,7 @@ void TForm1::createControls()
     // The text is the user's alone: no completion, nothing added on Enter.
     cbStartYear->setCompleter(nullptr);
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
+    cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
 
     calStartMonth = place(new TCalendar(today_, client), "calStartMonth", 56, 99, 249, 120);
@@ -234,6 +240,7 @@ void TForm1::createControls()
     fitToText(Label3, true);
 
     ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
+    ebDelivery->setMaxLength(kUnlimitedTextLength);
     mainwindow::SetHint(ebDelivery,
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
 

@@ -10,5 +10,7 @@ jobs=$(nproc)
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
 "$here/scripts/build.sh" "$here/build-sanitize" -DKESTRUNE_SANITIZE=ON -DKESTRUNE_BENCH=OFF
+# The suppressions name leaks inside system libraries only (tests/lsan.supp).
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$here/tests/lsan.supp" \
   ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs" -L sanitize

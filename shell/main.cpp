@@ -1,17 +1,11 @@
-// The calculator program: the application title, the main window with
-// today's local date and the user's decimal separator, and the message loop.
+// The program entry: the application object, then start-up and the message
+// loop; a failure that escapes every handler ends the process with code 1.
 #include <QApplication>
 
-#include "datelogic/calendar.h"
-#include "mainwindow/eventboundary.h"
-#include "mainwindow/form1.h"
-#include "platform/locale.h"
+#include "shell/startup.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    mainwindow::SetApplicationTitle(QStringLiteral("Kestrune Date Calculator"));
-    TForm1 form(datelogic::LocalToday(), platform::LocaleDecimalSeparator());
-    form.show();
-    return QApplication::exec();
+    return shell::RunGuarded(shell::RunProgram);
 }

@@ -1,0 +1,264 @@
+// The main window's handling of hostile input: a paste of a huge or malformed
+// text over the whole box (Ctrl+V), and one keystroke into a box that holds
+// such a text, each from the key event to the handlers' return, and again
+// with the repaint carried out. Each iteration is timed on its own; the
+// counter "worst_ms" is the slowest single event of the run.
+//
+// References measured in the same run: the same events on a bare line edit
+// with nothing connected (Qt's own share), and the calculation alone on the
+// same text, without widgets (our share).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datelogic/delivery.h"
+#include "datelogic/numbertext.h"
+#include "mainwindow/controls.h"
+#include "mainwindow/eventboundary.h"
+#include "mainwindow/form1.h"
+
+namespace {
+
+constexpr datelogic::CalendarDate kToday{2024, 3, 15};
+constexpr qsizetype kMillion = 1'000'000;
+constexpr int kTimedEvents = 6;  // a million-character event takes up to a second
+
+enum class Box { kDuration, kYear };
+
+struct HostileInput {
+    std::string name;
+    Box box;
+    QString text;
+    int unit;  // for the duration box
+};
+
+QString BinaryGarbage()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(static_cast<char>(value));
+    bytes.append("\x80\xc0\xaf\xe2\x82\xed\xa0\x80\xf4\x90\x80\x80\xfe\xff");
+    return QString::fromUtf8(bytes);  // as the clipboard decodes it
+}
+
+std::vector<HostileInput> HostileInputs()
+{
+    const QString maximum = QStringLiteral("1.7976931348623157e308");
+    const QString blanks(kMillion / 2, u' ');
+    return {
+        {"duration/million_digits", Box::kDuration, QString(kMillion, u'7'), datelogic::kWeeks},
+        {"duration/million_digits_after_point", Box::kDuration, "0." + QString(kMillion, u'9'),
+         datelogic::kDays},
+        {"duration/million_blanks", Box::kDuration, QString(kMillion, u' '), datelogic::kWeeks},
+        {"duration/3_amid_million_blanks", Box::kDuration, blanks + "3" + blanks, datelogic::kWeeks},
+        {"duration/binary_garbage", Box::kDuration, BinaryGarbage(), datelogic::kWeeks},
+        {"duration/maximum_days", Box::kDuration, maximum, datelogic::kDays},
+        {"duration/maximum_weeks", Box::kDuration, maximum, datelogic::kWeeks},
+        {"duration/maximum_months", Box::kDuration, maximum, datelogic::kMonths},
+        {"duration/maximum_years", Box::kDuration, maximum, datelogic::kYears},
+        {"year/million_digits", Box::kYear, QString(kMillion, u'7'), 0},
+        {"year/million_blanks", Box::kYear, QString(kMillion, u' '), 0},
+        {"year/2025_after_million_blanks", Box::kYear, QString(kMillion, u' ') + "2025", 0},
+        {"year/binary_garbage", Box::kYear, BinaryGarbage(), 0},
+    };
+}
+
+void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// Times one event; the iteration's time is that event's alone.
+template <typename Event>
+void TimeEvent(benchmark::State& state, double& worst, bool painted, Event event)
+{
+    const auto start = std::chrono::steady_clock::now();
+    event();
+    if (painted)
+        QCoreApplication::processEvents();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    worst = std::max(worst, elapsed.count());
+    state.SetIterationTime(elapsed.count());
+}
+
+struct Target {
+    std::unique_ptr<QWidget> owner;
+    QLineEdit* box;
+    QWidget* keyTarget;
+    QString restingText;
+};
+
+Target WindowTarget(const HostileInput& input)
+{
+    auto form = std::make_unique<TForm1>(kToday, '.');
+    form->show();
+    {
+        const QSignalBlocker programSelection(form->lbDeliveryPeriod);
+        form->lbDeliveryPeriod->setCurrentRow(input.unit);
+    }
+    QLineEdit* box = input.box == Box::kDuration ? form->ebDelivery : form->cbStartYear->lineEdit();
+    QWidget* keyTarget = input.box == Box::kDuration ? static_cast<QWidget*>(form->ebDelivery)
+                                                      : static_cast<QWidget*>(form->cbStartYear);
+    const QString resting = input.box == Box::kDuration ? QStringLiteral("0") : QStringLiteral("2024");
+    keyTarget->setFocus();
+    QCoreApplication::processEvents();
+    return {std::move(form), box, keyTarget, resting};
+}
+
+Target BareTarget(const HostileInput&)
+{
+    auto box = std::make_unique<QLineEdit>();
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->resize(49, 21);
+    box->show();
+    box->setFocus();
+    QLineEdit* edit = box.get();
+    QCoreApplication::processEvents();
+    return {std::move(box), edit, edit, QStringLiteral("0")};
+}
+
+// Select all, Ctrl+V: the hostile text replaces a short one.
+void BM_Paste(benchmark::State& state, HostileInput input, bool bare, bool painted)
+{
+    Target target = bare ? BareTarget(input) : WindowTarget(input);
+    QGuiApplication::clipboard()->setText(input.text);
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        target.box->setText(target.restingText);
+        target.box->selectAll();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        TimeEvent(state, worst, painted,
+                  [&] { SendKey(target.keyTarget, Qt::Key_V, Qt::ControlModifier, QString()); });
+    }
+    if (target.box->text() != input.text)
+        state.SkipWithError("the paste did not keep the whole text");
+    state.counters["worst_ms"] = worst * 1e3;
+}
+
+// One keystroke into the box that holds the hostile text: a digit typed at
+// its end, then deleted again, alternately.
+void BM_KeyOnHugeText(benchmark::State& state, HostileInput input, bool bare, bool painted)
+{
+    Target target = bare ? BareTarget(input) : WindowTarget(input);
+    target.box->setText(input.text);
+    target.box->end(false);
+    QCoreApplication::processEvents();
+    bool type = true;
+    double worst = 0;
+    for (auto _ : state) {
+        TimeEvent(state, worst, painted, [&] {
+            if (type)
+                SendKey(target.keyTarget, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+            else
+                SendKey(target.keyTarget, Qt::Key_Backspace, Qt::NoModifier, QString());
+        });
+        type = !type;
+    }
+    state.counters["worst_ms"] = worst * 1e3;
+}
+
+// Our share: the text taken from the box and the calculation on it, or the
+// year's conversion with its failure message.
+class PlainRoles : public datelogic::DeliveryRoles {
+public:
+    QString duration;
+    int unit = datelogic::kWeeks;
+    std::string text;
+
+    datelogic::CalendarDate startDate() const override { return kToday; }
+    std::string durationText() const override { return duration.toStdString(); }
+    int unitIndex() const override { return unit; }
+    void takeDeliveryDate(datelogic::CalendarDate) override {}
+    void setDeliveryText(const std::string& result) override { text = result; }
+};
+
+void BM_HandlerAlone(benchmark::State& state, HostileInput input)
+{
+    PlainRoles roles;
+    roles.duration = input.text;
+    roles.unit = input.unit;
+    for (auto _ : state) {
+        try {
+            if (input.box == Box::kDuration) {
+                datelogic::CalculateDeliveryDate(roles, '.');
+            } else {
+                benchmark::DoNotOptimize(datelogic::StrToInt(input.text.toStdString()));
+            }
+        } catch (const std::exception& failure) {
+            // What the boundary does with it before the report.
+            benchmark::DoNotOptimize(QString::fromUtf8(failure.what()).size());
+        }
+    }
+}
+
+void RegisterAll()
+{
+    for (const HostileInput& input : HostileInputs()) {
+        for (const bool painted : {false, true}) {
+            const std::string suffix = painted ? "/painted" : "";
+            benchmark::RegisterBenchmark(("BM_Paste/" + input.name + suffix).c_str(), BM_Paste, input,
+                                         false, painted)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kTimedEvents);
+            benchmark::RegisterBenchmark(("BM_KeyOnHugeText/" + input.name + suffix).c_str(),
+                                         BM_KeyOnHugeText, input, false, painted)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kTimedEvents);
+        }
+        benchmark::RegisterBenchmark(("BM_HandlerAlone/" + input.name).c_str(), BM_HandlerAlone, input)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // Qt's share: a bare line edit with a million digits.
+    for (const HostileInput& input : HostileInputs()) {
+        if (input.name != "duration/million_digits")
+            continue;
+        for (const bool painted : {false, true}) {
+            const std::string suffix = painted ? "/painted" : "";
+            benchmark::RegisterBenchmark(("BM_BareLineEditPaste/" + input.name + suffix).c_str(), BM_Paste,
+                                         input, true, painted)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kTimedEvents);
+            benchmark::RegisterBenchmark(("BM_BareLineEditKey/" + input.name + suffix).c_str(),
+                                         BM_KeyOnHugeText, input, true, painted)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kTimedEvents);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // A report would run a modal box and wait for its OK: none is shown here.
+    mainwindow::SetErrorReporter([](const QString&) {});
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

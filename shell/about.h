@@ -1,0 +1,43 @@
+// The About box TAboutBox: the product's name and the version of the running
+// program file, read once, at creation, from that file's version resource.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    // programFile names the file whose version resource is read; the
+    // running program's own file unless a test points it elsewhere.
+    using ProgramFileSource = std::function<std::string()>;
+    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit TAboutBox(ProgramFileSource programFile, QWidget* parent = nullptr);
+
+    QFrame* Panel1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QLabel* Comments;
+    QPushButton* OKButton;
+    QLabel* Label1;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void OKButtonClick();
+
+    ProgramFileSource programFile_;
+    bool placed_ = false;
+};

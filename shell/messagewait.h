@@ -1,0 +1,18 @@
+// Handling window messages from outside the message loop, for start-up.
+#pragma once
+
+#include <QEventLoop>
+#include <cstdint>
+
+namespace shell {
+
+// Handles every message that is waiting and returns; a failure that escapes a
+// handler goes to the standard error report.
+void HandleWaitingMessages(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+// Waits until a message arrives or timeout ms have passed, whichever comes
+// first, and handles what is then waiting.
+void WaitForMessage(std::int64_t timeout,
+                    QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+}  // namespace shell

@@ -1,0 +1,150 @@
+#include "shell/splash1.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWindow>
+#include <algorithm>
+
+#include "mainwindow/eventboundary.h"
+#include "platform/tickcount.h"
+#include "shell/artwork.h"
+#include "shell/messagewait.h"
+
+namespace {
+
+// The frame is the window manager's; the client area is the outer size of
+// 601 x 231 less an ordinary sizeable frame with a caption bar.
+constexpr QSize kOuterSize(601, 231);
+constexpr QSize kClientSize(593, 204);
+
+const QStringList& MemoLines()
+{
+    static const QStringList lines = {
+        QStringLiteral("KESTRUNE (tm)"),
+        QStringLiteral("Kestrune Date Calculator"),
+        QStringLiteral("by"),
+        QStringLiteral("Tervanis Inc."),
+        QStringLiteral("1250 Harbor Point Drive, Suite 300"),
+        QStringLiteral("Portland, OR 97209 USA"),
+        QStringLiteral("(503) 555-0142"),
+        QStringLiteral("(503) 555-0143 Fax"),
+        QString(),
+        QStringLiteral("Internet: www.tervanis.example"),
+        QStringLiteral("Email: info@tervanis.example"),
+    };
+    return lines;
+}
+
+QFont PixelFont(int pixels, bool bold, bool italic)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void Name(QWidget* widget, const QString& name, const QString& description = {})
+{
+    widget->setObjectName(name);
+    widget->setAccessibleName(name);
+    if (!description.isEmpty())
+        widget->setAccessibleDescription(description);
+}
+
+}  // namespace
+
+TSplash::TSplash(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    Name(this, QStringLiteral("Splash"));
+    setWindowTitle(QStringLiteral("Kestrune Date Calculator"));
+    // Closing the splash must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(PixelFont(11, false, false));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    resize(kClientSize);
+
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    move(desktop.x() + (desktop.width() - kOuterSize.width()) / 2,
+         desktop.y() + (desktop.height() - kOuterSize.height()) / 2);
+
+    Image1 = new QLabel(this);
+    Name(Image1, QStringLiteral("Image1"), QStringLiteral("Product picture"));
+    Image1->setGeometry(8, 8, 241, 185);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(shell::ProductPicture());
+
+    Label1 = new QLabel(QStringLiteral("KESTRUNE (tm)"), this);
+    Name(Label1, QStringLiteral("Label1"));
+    Label1->setGeometry(256, 13, 321, 25);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setFont(PixelFont(24, true, true));
+
+    Memo1 = new QTextEdit(this);
+    Name(Memo1, QStringLiteral("Memo1"));
+    Memo1->setGeometry(264, 48, 313, 121);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setAcceptRichText(false);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->viewport()->setBackgroundRole(QPalette::Button);
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setPlainText(MemoLines().join(u'\n'));
+    QTextCursor all(Memo1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->setFocus();
+}
+
+void TSplash::ShowAndPaint()
+{
+    show();
+    raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (!windowHandle()->isExposed() && waited.elapsed() < kExposureWait)
+        shell::WaitForMessage(kExposureWait - waited.elapsed(),
+                              QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void TSplash::HoldFor(std::int32_t count, const TickSource& ticks)
+{
+    const std::uint32_t start = ticks();
+    for (;;) {
+        const std::uint32_t now = ticks();
+        shell::HandleWaitingMessages();
+        // The difference modulo 2^32, read as signed: right across a wrap.
+        const auto elapsed = static_cast<std::int32_t>(now - start);
+        if (count <= elapsed)
+            return;
+        // A reading before the start (elapsed negative) never waits longer
+        // than the whole count.
+        shell::WaitForMessage(std::min<std::int64_t>(std::int64_t{count} - elapsed, count));
+    }
+}
+
+void TSplash::HoldFor(std::int32_t count) { HoldFor(count, platform::GetTickCount); }
+
+void TSplash::closeEvent(QCloseEvent* event)
+{
+    mainwindow::RunHandler([&] { FormClose(event); });
+}
+
+void TSplash::FormClose(QCloseEvent* event)
+{
+    // A closed splash is destroyed, as soon as its close has been handled.
+    event->accept();
+    deleteLater();
+}

@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Checks an installed tree of the calculator: a `cmake --install` prefix or the
+# usr/ folder of the unpacked Debian package.
+#
+# First the files: bin/ holds only programs and the relative link
+# bin/kestrune -> lib/kestrune/kestrune, with the help viewer and the help file
+# beside the program file; the program file carries its version section; the
+# desktop entry, the AppStream data, the icons and the manual page pass their
+# validators. Then the real program, started through bin/kestrune in its own
+# X server with a window manager, from a working folder that holds nothing:
+# the main window follows the splash after five seconds, F1 in the duration
+# box starts the installed help viewer on the duration's topic without a
+# complaint box, Help > About opens the About box, and "&Exit" ends the
+# program with exit code 0.
+#
+# The About box's version label is not visible to the accessibility bus (its
+# accessible name is fixed), so the version it shows is checked by reading the
+# installed program file's resource through the same platform layer the About
+# box uses (VERSION_QUERY, built from version_query.cpp).
+#
+#   check_installed_tree.sh PREFIX VERSION_QUERY VERSION
+set -euo pipefail
+
+prefix=$(cd "${1:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}" && pwd -P)
+version_query=$(realpath "${2:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}")
+version=${3:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}
+
+app_id=example.tervanis.kestrune
+program_dir=$prefix/lib/kestrune
+program=$program_dir/kestrune
+viewer=$program_dir/kestrune-help
+help_file=$program_dir/kestrune.hlp
+link=$prefix/bin/kestrune
+desktop_file=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+icons=$prefix/share/icons/hicolor
+man_page=$prefix/share/man/man1/kestrune-calc.1.gz
+duration_topic=9  # the duration box's help topic, "The duration" in the help file
+
+problems=0
+problem() {
+    echo "FAIL: $*" >&2
+    problems=$((problems + 1))
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# --- The files ---------------------------------------------------------------
+
+[ -L "$link" ] || problem "bin/kestrune is not a symbolic link"
+case $(readlink "$link") in
+    /*) problem "bin/kestrune points to an absolute path: $(readlink "$link")" ;;
+esac
+[ "$(readlink -f "$link")" = "$program" ] ||
+    problem "bin/kestrune resolves to '$(readlink -f "$link")', not $program"
+for file in "$program" "$viewer" "$prefix/bin/kestrune-calc"; do
+    [ -f "$file" ] && [ -x "$file" ] || problem "${file#"$prefix"/} is not an executable file"
+done
+[ -f "$help_file" ] && [ -r "$help_file" ] || problem "no readable help file beside the program file"
+
+for entry in "$prefix"/bin/* "$prefix"/bin/.[!.]*; do
+    [ -e "$entry" ] || [ -L "$entry" ] || continue
+    name=${entry#"$prefix"/}
+    if [ ! -f "$entry" ] || [ ! -x "$entry" ]; then
+        problem "$name is neither a program nor a link to one"
+    elif ! file -b -L "$entry" | grep -q '^ELF'; then
+        problem "$name is not a program file: $(file -b -L "$entry")"
+    fi
+done
+
+readelf -S -W "$program" | grep -qF ' .kestrune_version ' ||
+    problem "the program file has no .kestrune_version section"
+for path in "$program" "$link"; do
+    read_version=$("$version_query" "$path") || read_version=""
+    [ "$read_version" = "$version" ] ||
+        problem "the version resource of ${path#"$prefix"/} reads '$read_version', not '$version'"
+done
+
+if ! report=$(desktop-file-validate "$desktop_file" 2>&1); then
+    problem "desktop-file-validate rejects the desktop entry: $report"
+fi
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop_file")
+[ -x "$prefix/bin/$exec_program" ] ||
+    problem "the desktop entry starts '$exec_program', which bin/ does not hold"
+[ "$(sed -n 's/^Icon=//p' "$desktop_file")" = "$app_id" ] ||
+    problem "the desktop entry's icon is not $app_id"
+
+if ! report=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
+    problem "appstreamcli rejects the metainfo: $report"
+fi
+launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$metainfo")
+[ -f "$prefix/share/applications/$launchable" ] ||
+    problem "the metainfo launches '$launchable', which is not installed"
+
+for size in 16 32 48 64 128; do
+    icon=$icons/${size}x${size}/apps/$app_id.png
+    if [ ! -f "$icon" ]; then
+        problem "no ${size}x${size} icon"
+        continue
+    fi
+    kind=$(identify -format '%m %wx%h\n' "$icon" 2>&1 | head -n1)
+    [ "$kind" = "PNG ${size}x${size}" ] || problem "the ${size}x${size} icon is '$kind'"
+done
+svg=$icons/scalable/apps/$app_id.svg
+if ! xmllint --noout "$svg" 2>/dev/null; then
+    problem "the scalable icon is not well-formed XML"
+elif [ "$(xmllint --xpath 'concat(namespace-uri(/*), " ", local-name(/*))' "$svg")" \
+        != "http://www.w3.org/2000/svg svg" ]; then
+    problem "the scalable icon is not an SVG document"
+fi
+
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
+[ -z "$man_warnings" ] || problem "the manual page renders with warnings: $man_warnings"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q '^NAME' ||
+    problem "the manual page does not render"
+
+grep -A2 "<section id=\"topic-$duration_topic\">" "$help_file" | grep -q '<h1>The duration</h1>' ||
+    problem "topic $duration_topic of the help file is not the duration's"
+
+((problems == 0)) || fail "$problems problem(s) in the installed files"
+echo "files: layout, version section, desktop entry, metainfo, icons and manual page pass"
+
+# --- The program -------------------------------------------------------------
+
+splash_title="Kestrune Date Calculator"
+main_title="Kestrune Date Calculator by Tervanis Inc."
+help_title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$help_file" | head -n1)
+complaint_title="Kestrune Help"
+about_title="About"
+
+work=$(mktemp -d)
+started=()
+finish() {
+    local pid
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null || true
+    done
+    for pid in "${started[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -z "${KEEP_E2E:-}" ] || cat "$work"/*.log >&2
+    rm -rf "$work"
+}
+trap finish EXIT
+
+now_ms() { date +%s%3N; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+setxkbmap -layout us
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+started+=($!)
+wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 100 wm_ready || fail "openbox did not start"
+
+# The visible top-level window whose title is exactly $1.
+window_titled() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The viewer's single-instance socket goes in a runtime folder of this run's
+# own, so no viewer of another run answers in its place.
+mkdir -m 700 "$work/runtime" "$work/cwd"
+export XDG_RUNTIME_DIR=$work/runtime TZ=UTC LC_ALL=C
+unset QT_QPA_PLATFORM
+cd "$work/cwd"
+started_at=$(now_ms)
+"$link" >"$work/program.log" 2>&1 &
+program_pid=$!
+started+=("$program_pid")
+
+wait_for 100 window_titled "$splash_title" || fail "no splash window within 10 s"
+splash_at=$(now_ms)
+wait_for 300 window_titled "$main_title" || fail "no main window '$main_title'"
+main=$(window_titled "$main_title")
+held=$(($(now_ms) - splash_at))
+((held >= 5000)) || fail "the main window came $held ms after the splash, under 5000 ms"
+echo "program: main window $((splash_at - started_at + held)) ms after the start, the splash held $held ms"
+
+xdotool windowactivate --sync "$main"
+geometry=$(xwininfo -id "$main")
+left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+menu=$((height - 608 - 19))  # the fixed layout is 608 pixels high, the status bar 19
+((menu > 0)) || fail "unexpected client height $height"
+
+xdotool mousemove "$((left + 113))" "$((top + menu + 290))" click --delay 0 1  # the duration box
+xdotool key F1
+wait_for 100 window_titled "$help_title" || fail "F1 in the duration box opened no '$help_title' window"
+help_window=$(window_titled "$help_title")
+viewer_pid=$(xdotool getwindowpid "$help_window")
+started+=("$viewer_pid")  # detached from the program, so ended here
+[ "$(readlink -f "/proc/$viewer_pid/exe")" = "$viewer" ] ||
+    fail "the help window belongs to $(readlink -f "/proc/$viewer_pid/exe"), not the installed viewer"
+viewer_arguments=$(tr '\0' ' ' <"/proc/$viewer_pid/cmdline")
+[ "$viewer_arguments" = "$viewer --topic $duration_topic -- $help_file " ] ||
+    fail "the viewer was started as: $viewer_arguments"
+# A complaint box would follow the viewer's window at once: give it a moment.
+sleep 1
+if complaint=$(window_titled "$complaint_title"); then
+    fail "the viewer complains: window $complaint '$complaint_title'"
+fi
+viewer_windows=$(xdotool search --onlyvisible --pid "$viewer_pid" 2>/dev/null | wc -l)
+((viewer_windows == 1)) || fail "the viewer shows $viewer_windows windows, not its one"
+echo "program: F1 in the duration box opened the installed viewer on topic $duration_topic of $help_file"
+kill "$viewer_pid"
+viewer_gone() { [ ! -e "/proc/$viewer_pid" ] || [ "$(sed 's/^.*) //' "/proc/$viewer_pid/stat" | cut -d' ' -f1)" = Z ]; }
+wait_for 50 viewer_gone || fail "the viewer did not end"
+unset 'started[-1]'  # ended: its number may belong to another process now
+
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+h
+xdotool key a
+wait_for 100 window_titled "$about_title" || fail "Alt+H, A opened no About box"
+about=$(window_titled "$about_title")
+[ "$(xdotool getwindowpid "$about")" = "$program_pid" ] || fail "the About box is not the program's"
+echo "program: the About box opened; the program file's resource reads FileVersion $version"
+xdotool key Return
+about_closed() { ! window_titled "$about_title"; }
+wait_for 50 about_closed || fail "Enter did not close the About box"
+
+xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+e
+exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 100 exited || fail "the program did not end after Alt+E"
+status=0
+wait "$program_pid" || status=$?
+unset 'started[-1]'  # reaped
+((status == 0)) || { cat "$work/program.log" >&2; fail "exit code $status after &Exit"; }
+echo "program: exit code 0 after &Exit"

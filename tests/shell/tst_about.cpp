@@ -1,0 +1,144 @@
+// The About box: the version text read from a program file, its keys, and
+// where it reopens.
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <stdexcept>
+
+#include "mainwindow/eventboundary.h"
+#include "shell/about.h"
+
+namespace {
+
+TAboutBox::ProgramFileSource File(const char* path)
+{
+    return [file = std::string(path)] { return file; };
+}
+
+}  // namespace
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void versionText_data();
+    void versionText();
+    void failureInCreationIsReported();
+    void keys_data();
+    void keys();
+    void closeRequestCloses();
+    void reopensWhereItWasClosed();
+
+private:
+    QStringList reports_;
+    mainwindow::ErrorReporter previous_;
+};
+
+void AboutBoxTest::init()
+{
+    reports_.clear();
+    previous_ = mainwindow::SetErrorReporter([this](const QString& m) { reports_ << m; });
+}
+
+void AboutBoxTest::cleanup() { mainwindow::SetErrorReporter(previous_); }
+
+void AboutBoxTest::versionText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the 040904E4 table") << KESTRUNE_FIXTURE_040904E4 << "FileVersion 1.0.0.3";
+    QTest::newRow("strings under 040904B0 only") << KESTRUNE_FIXTURE_040904B0 << "Version";
+    QTest::newRow("no version resource") << KESTRUNE_FIXTURE_NONE << "No FileVersionInfo found";
+    QTest::newRow("no such file") << "/nonexistent/kestrune" << "No FileVersionInfo found";
+}
+
+void AboutBoxTest::versionText()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    const std::string path = file.toStdString();
+    TAboutBox box(File(path.c_str()));
+    QCOMPARE(box.Version->text(), text);
+    QVERIFY(reports_.isEmpty());
+}
+
+void AboutBoxTest::failureInCreationIsReported()
+{
+    TAboutBox box([]() -> std::string { throw std::runtime_error("Out of memory"); });
+    QCOMPARE(reports_, QStringList{QStringLiteral("Out of memory")});
+    // Creation completed: the box is whole, the label keeps its design text.
+    QCOMPARE(box.Version->text(), QStringLiteral("Version"));
+    QVERIFY(box.OKButton != nullptr);
+}
+
+void AboutBoxTest::keys_data()
+{
+    QTest::addColumn<QString>("target");  // object name; empty for the box itself
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter on OK") << "OKButton" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return on OK") << "OKButton" << int(Qt::Key_Return) << true;
+    QTest::newRow("Return on the panel") << "Panel1" << int(Qt::Key_Return) << true;
+    QTest::newRow("Return on the version label") << "Version" << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter on the box") << "" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space on OK") << "OKButton" << int(Qt::Key_Space) << true;
+    QTest::newRow("Escape on OK") << "OKButton" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Escape on the panel") << "Panel1" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Escape on the box") << "" << int(Qt::Key_Escape) << false;
+}
+
+void AboutBoxTest::keys()
+{
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+
+    TAboutBox box(File(KESTRUNE_FIXTURE_040904E4));
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(QApplication::focusWidget(), box.OKButton);
+    QWidget* receiver = target.isEmpty() ? &box : box.findChild<QWidget*>(target);
+    QVERIFY(receiver != nullptr);
+
+    QTest::keyClick(receiver, Qt::Key(key));
+    QCOMPARE(box.isVisible(), !closes);
+    if (closes)
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void AboutBoxTest::closeRequestCloses()
+{
+    TAboutBox box(File(KESTRUNE_FIXTURE_040904E4));
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(box.close());
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Rejected));
+}
+
+void AboutBoxTest::reopensWhereItWasClosed()
+{
+    TAboutBox box(File(KESTRUNE_FIXTURE_040904E4));
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QPoint centre = box.screen()->availableGeometry().center();
+    // Centred up to the frame, which the window system adds after the move.
+    QVERIFY2((box.frameGeometry().center() - centre).manhattanLength() <= 6,
+             "the first showing is centred on the screen");
+
+    box.move(37, 41);
+    const QPoint moved = box.pos();
+    QTest::keyClick(&box, Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.pos(), moved);
+    QCOMPARE(box.Version->text(), QStringLiteral("FileVersion 1.0.0.3"));
+}
+
+QTEST_MAIN(AboutBoxTest)
+#include "tst_about.moc"
