@@ -105,7 +105,8 @@ private:
     // Rows end the way the header did, so a CRLF file stays CRLF.
     std::string_view lineEnd_ = "\n";
 
-    // Rows completed but not yet handed to out_; flushed after every chunk.
+    // Rows completed but not yet handed to out_; flushed after every chunk
+    // and whenever kChunkSize bytes have gathered.
     std::string output_;
 
     // The line of the bytes being parsed, 1-based; CR, LF and CRLF each end
