@@ -1,12 +1,13 @@
 #include "mainwindow/form1.h"
 
+#include "mainwindow/fonts.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -74,30 +75,6 @@ int RunModal(QDialog& box)
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
-// 11-pixel "MS Sans Serif". Where it is missing, a face of the common
-// narrow sans-serif metrics keeps the fixed layout's texts inside their
-// boxes; the system's sans-serif face at the same size comes last.
-QFont WindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                      QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont HeadingFont(int pixelSize, bool italic)
-{
-    QFont font = WindowFont();
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    font.setItalic(italic);
-    return font;
-}
-
 }  // namespace
 
 // The five roles of the delivery calculation, bound to the window's controls.
@@ -129,7 +106,7 @@ TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* pa
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestrune Date Calculator by Tervanis Inc."));
-    setFont(WindowFont());
+    setFont(mainwindow::PixelFont(11));
     createControls();
     createMenu();
     wireEvents();
@@ -188,14 +165,14 @@ void TForm1::createControls()
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignTop;
 
     Label6 = label("Label6", QStringLiteral("Kestrune Date Calculator"), 56, 21, 249, 24, centred);
-    Label6->setFont(HeadingFont(19, false));
+    Label6->setFont(mainwindow::PixelFont(19, true, false));
     QPalette titleColour = Label6->palette();
     titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
     Label6->setPalette(titleColour);
     fitToText(Label6, false);
 
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
-    Label1->setFont(HeadingFont(16, true));
+    Label1->setFont(mainwindow::PixelFont(16, true, true));
     fitToText(Label1, false);
 
     cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
@@ -223,7 +200,7 @@ void TForm1::createControls()
                         QStringLiteral("Starting Day of the Month|Starting day of the month."), true);
 
     Label2 = label("Label2", QStringLiteral("Duration"), 54, 233, 249, 20, centred);
-    Label2->setFont(HeadingFont(16, true));
+    Label2->setFont(mainwindow::PixelFont(16, true, true));
     fitToText(Label2, false);
 
     lbDeliveryPeriod = place(new TListBox(client), "lbDeliveryPeriod", 165, 259, 49, 62);
@@ -248,7 +225,7 @@ void TForm1::createControls()
     fitToText(Label4, true);
 
     Label5 = label("Label5", QStringLiteral("Estimated Delivery Date"), 57, 337, 249, 20, centred);
-    Label5->setFont(HeadingFont(16, true));
+    Label5->setFont(mainwindow::PixelFont(16, true, true));
     fitToText(Label5, false);
 
     ebDeliveryDate = place(new QLineEdit(client), "ebDeliveryDate", 137, 361, 105, 21);

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev
   xvfb xauth xdotool xclip x11-utils x11-apps openbox imagemagick
   fonts-dejavu-core fonts-urw-base35 clang libclang-rt-14-dev valgrind time
-  dpkg-dev fakeroot desktop-file-utils appstream man-db libxml2-utils file
+  dpkg-dev fakeroot desktop-file-utils appstream faketime man-db libxml2-utils file
 )
 
 missing=()

@@ -12,21 +12,13 @@
 
 #include "mainwindow/eventboundary.h"
 #include "platform/versioninfo.h"
+#include "mainwindow/fonts.h"
 #include "shell/artwork.h"
 
 namespace {
 
 constexpr QSize kClientSize(385, 221);
 constexpr char kFileVersionPath[] = "StringFileInfo\\040904E4\\FileVersion";
-
-QFont PixelFont(int pixels, bool bold, bool italic)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 QLabel* FixedLabel(const QString& name, const QString& text, const QRect& geometry,
                    QWidget* parent)
@@ -50,7 +42,7 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
     setAccessibleName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(PixelFont(11, false, false));
+    setFont(mainwindow::PixelFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFixedSize(kClientSize);
@@ -72,7 +64,7 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
 
     ProductName = FixedLabel(QStringLiteral("ProductName"), QStringLiteral("KESTRUNE"),
                              QRect(80, 9, 281, 25), Panel1);
-    ProductName->setFont(PixelFont(16, true, true));
+    ProductName->setFont(mainwindow::PixelFont(16, true, true));
     Version = FixedLabel(QStringLiteral("Version"), QStringLiteral("Version"),
                          QRect(80, 58, 281, 13), Panel1);
     Copyright = FixedLabel(QStringLiteral("Copyright"),
@@ -92,7 +84,7 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
 
     Label1 = FixedLabel(QStringLiteral("Label1"), QStringLiteral("Kestrune Date Calculator"),
                         QRect(80, 34, 281, 25), Panel1);
-    Label1->setFont(PixelFont(13, true, false));
+    Label1->setFont(mainwindow::PixelFont(13, true, false));
 
     mainwindow::RunHandler([this] { FormCreate(); });
 }

@@ -13,6 +13,7 @@
 
 #include "mainwindow/eventboundary.h"
 #include "platform/tickcount.h"
+#include "mainwindow/fonts.h"
 #include "shell/artwork.h"
 #include "shell/messagewait.h"
 
@@ -41,15 +42,6 @@ const QStringList& MemoLines()
     return lines;
 }
 
-QFont PixelFont(int pixels, bool bold, bool italic)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 void Name(QWidget* widget, const QString& name, const QString& description = {})
 {
     widget->setObjectName(name);
@@ -67,7 +59,7 @@ TSplash::TSplash(QWidget* parent)
     setWindowTitle(QStringLiteral("Kestrune Date Calculator"));
     // Closing the splash must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(PixelFont(11, false, false));
+    setFont(mainwindow::PixelFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(kClientSize);
@@ -86,7 +78,7 @@ TSplash::TSplash(QWidget* parent)
     Name(Label1, QStringLiteral("Label1"));
     Label1->setGeometry(256, 13, 321, 25);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setFont(PixelFont(24, true, true));
+    Label1->setFont(mainwindow::PixelFont(24, true, true));
 
     Memo1 = new QTextEdit(this);
     Name(Memo1, QStringLiteral("Memo1"));

@@ -8,72 +8,28 @@ set -euo pipefail
 program=$1
 output=$2
 title='Kestrune Date Calculator by Tervanis Inc.'
-started=()
-work=$(mktemp -d)
+source "$(dirname "$0")/xsession.sh"
+start_x_session
 
-finish() {
-    local pid
-    for pid in "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${started[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    [ -n "${KEEP_E2E:-}" ] && cat "$work"/*.log >&2
-    rm -rf "$work"
-}
-trap finish EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# A display of our own: Xvfb writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-setxkbmap -layout us
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started+=($!)
-wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_ready || fail "openbox did not start"
-
-# A fixed zone for the program and for the expected text alike; the C
+# A fixed zone for the program; the C
 # locale gives "." as the decimal separator and English month names to date.
 export TZ=UTC LC_ALL=C
-QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+# Today is 15 March 2024 for the program: faketime moves its wall clock only
+# (the monotonic clock of the splash hold runs on); a sanitizer build accepts
+# the preloaded library after its own runtime.
+FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    QT_QPA_PLATFORM=xcb faketime -f '@2024-03-15 12:00:00' "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 started+=("$program_pid")
 
-find_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name 'Kestrune' 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id")" = "$title" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
 # Start-up may hold a splash first: wait generously for the main window.
-if ! wait_for 300 find_window; then
+if ! wait_for 300 window_titled "$title"; then
     for id in $(xdotool search --name 'Kestrune' 2>/dev/null); do
         echo "window $id: '$(xdotool getwindowname "$id")'" >&2
     done
     fail "no visible window titled '$title'"
 fi
-window=$(find_window)
+window=$(window_titled "$title")
 xdotool windowactivate --sync "$window"
 
 # Client-area geometry; the menu bar takes what the fixed layout (608 pixels)
@@ -94,7 +50,7 @@ click_at 113 290                   # the duration box
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 '3'
 click_at 189 265                   # "Days", the unit list's first entry
-expected=$(date +'%B %-d, %Y' -d '+3 days')
+expected='March 18, 2024'        # 3 days from 15 March 2024
 
 printf 'marker' | xclip -selection clipboard -i
 click_at 300 540                   # "Copy Delivery Date"

@@ -130,55 +130,8 @@ help_title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$help_file" | head -n1)
 complaint_title="Kestrune Help"
 about_title="About"
 
-work=$(mktemp -d)
-started=()
-finish() {
-    local pid
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null || true
-    done
-    for pid in "${started[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    [ -z "${KEEP_E2E:-}" ] || cat "$work"/*.log >&2
-    rm -rf "$work"
-}
-trap finish EXIT
-
-now_ms() { date +%s%3N; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-setxkbmap -layout us
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-started+=($!)
-wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_ready || fail "openbox did not start"
-
-# The visible top-level window whose title is exactly $1.
-window_titled() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
+source "$(dirname "$0")/../e2e/xsession.sh"
+start_x_session
 
 # The viewer's single-instance socket goes in a runtime folder of this run's
 # own, so no viewer of another run answers in its place.

@@ -1,0 +1,64 @@
+# Shared by the end-to-end scripts (source it): an X server and a window
+# manager of their own, every process they start ended by its PID on exit,
+# and the waits and window look-ups they use. Set KEEP_E2E=1 to see the logs.
+
+work=$(mktemp -d)
+started=()
+
+finish_x_session() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null || true
+    done
+    for i in "${started[@]}"; do
+        wait "$i" 2>/dev/null || true
+    done
+    [ -z "${KEEP_E2E:-}" ] || cat "$work"/*.log >&2
+    rm -rf "$work"
+}
+trap finish_x_session EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+now_ms() { date +%s%3N; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+    local tenths=$1 i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Xvfb on a free display (it writes the number once it accepts connections),
+# a US keyboard, and openbox for frames, centring and focus.
+start_x_session() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    started+=($!)
+    wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    setxkbmap -layout us
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    started+=($!)
+    wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    wait_for 100 wm_ready || fail "openbox did not start"
+}
+
+# The visible top-level window whose title is exactly $1 (search alone also
+# finds hidden windows and matches case-insensitively).
+window_titled() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
