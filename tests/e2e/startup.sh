@@ -47,7 +47,7 @@ main_cpu=$(cpu_ms "$program_pid")
 
 held=$((main_at - splash_at))
 ((held >= 5000)) || fail "the main window appeared only $held ms after the splash"
-if xwininfo -id "$splash" 2>/dev/null | grep -q "IsViewable"; then
+if xwininfo -id "$splash" 2>/dev/null | grep "IsViewable" >/dev/null; then
     fail "the splash is still on screen beside the main window"
 fi
 

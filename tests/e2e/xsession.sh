@@ -20,6 +20,14 @@ trap finish_x_session EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        local id
+        echo "named windows on $DISPLAY:" >&2
+        for id in $(xdotool search --name '.' 2>/dev/null); do
+            echo "  $id '$(xdotool getwindowname "$id" 2>/dev/null)'" \
+                "$(xwininfo -id "$id" 2>/dev/null | grep -o 'Map State: .*')" >&2
+        done
+    fi
     exit 1
 }
 
@@ -46,7 +54,10 @@ start_x_session() {
     setxkbmap -layout us
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     started+=($!)
-    wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    # openbox names itself early in its start, but drops the map requests
+    # of windows that appear before it has managed the existing ones; it
+    # publishes the work area only once that is done.
+    wm_ready() { xprop -root -notype _NET_WORKAREA | grep -q ' = '; }
     wait_for 100 wm_ready || fail "openbox did not start"
 }
 

@@ -70,7 +70,9 @@ for entry in "$prefix"/bin/* "$prefix"/bin/.[!.]*; do
     fi
 done
 
-readelf -S -W "$program" | grep -qF ' .kestrune_version ' ||
+# grep reads all of readelf's output: with -q it could stop early and, under
+# pipefail, the broken pipe of readelf would count as a missing section.
+readelf -S -W "$program" | grep -F ' .kestrune_version ' >/dev/null ||
     problem "the program file has no .kestrune_version section"
 for path in "$program" "$link"; do
     read_version=$("$version_query" "$path") || read_version=""
@@ -113,7 +115,7 @@ fi
 
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
 [ -z "$man_warnings" ] || problem "the manual page renders with warnings: $man_warnings"
-LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q '^NAME' ||
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep '^NAME' >/dev/null ||
     problem "the manual page does not render"
 
 grep -A2 "<section id=\"topic-$duration_topic\">" "$help_file" | grep -q '<h1>The duration</h1>' ||
