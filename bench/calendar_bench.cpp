@@ -71,11 +71,9 @@ void BM_Compose(benchmark::State& state)
 }
 BENCHMARK(BM_Compose)->UseManualTime();
 
-void BM_Decompose(benchmark::State& state)
+// Ours and the reference over the same values, timed in the same run.
+void DecomposePaired(benchmark::State& state, const std::vector<DateValue>& values)
 {
-    std::vector<DateValue> values;
-    for (const CalendarDate& date : RandomDates())
-        values.push_back(datelogic::ComposeDate(date));
     bench::RunPaired(
         state, values.size(),
         [&] {
@@ -86,6 +84,14 @@ void BM_Decompose(benchmark::State& state)
             for (DateValue value : values)
                 benchmark::DoNotOptimize(ChronoDecompose(value));
         });
+}
+
+void BM_Decompose(benchmark::State& state)
+{
+    std::vector<DateValue> values;
+    for (const CalendarDate& date : RandomDates())
+        values.push_back(datelogic::ComposeDate(date));
+    DecomposePaired(state, values);
 }
 BENCHMARK(BM_Decompose)->UseManualTime();
 
@@ -98,16 +104,7 @@ void BM_DecomposeWithTimeOfDay(benchmark::State& state)
         const DateValue whole = datelogic::ComposeDate(date);
         values.push_back(whole + (whole < 0 ? -0.25 : 0.25));
     }
-    bench::RunPaired(
-        state, values.size(),
-        [&] {
-            for (DateValue value : values)
-                benchmark::DoNotOptimize(datelogic::DecomposeDate(value));
-        },
-        [&] {
-            for (DateValue value : values)
-                benchmark::DoNotOptimize(ChronoDecompose(value));
-        });
+    DecomposePaired(state, values);
 }
 BENCHMARK(BM_DecomposeWithTimeOfDay)->UseManualTime();
 
