@@ -1,6 +1,12 @@
 #include "mainwindow/controls.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <utility>
 
 namespace mainwindow {
 
@@ -36,6 +42,88 @@ QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex
     if (!index.isValid() && (command & QItemSelectionModel::Clear))
         return QItemSelectionModel::NoUpdate;
     return command;
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::Paste(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    QString text = QGuiApplication::clipboard()->text(mode);
+    qsizetype kept = text.size();
+    while (kept > 0 && (text.at(kept - 1) == u'\n' || text.at(kept - 1) == u'\r'))
+        --kept;
+    text.truncate(kept);
+    if (text.isEmpty() && !hasSelectedText())
+        return;
+    insert(text);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Ctrl+Shift+Insert pastes the selection where the system has one.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           event->key() == Qt::Key_Insert &&
+                           event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    Paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    event->accept();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::MiddleButton || isReadOnly() ||
+        !QGuiApplication::clipboard()->supportsSelection()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    deselect();
+    Paste(QClipboard::Selection);
+    event->accept();
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (menu == nullptr)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own paste command is the one wired to QLineEdit::paste.
+    for (QAction* action : menu->actions()) {
+        const bool paste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                           disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (paste)
+            connect(action, &QAction::triggered, this, [this] { Paste(); });
+    }
+    menu->popup(event->globalPos());
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), edit_(new TEdit(this))
+{
+    setLineEdit(edit_);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!editingEnds_)
+            emit picked();
+    });
+}
+
+void TComboBox::focusOutEvent(QFocusEvent* event)
+{
+    const bool outer = std::exchange(editingEnds_, true);
+    QComboBox::focusOutEvent(event);
+    editingEnds_ = outer;
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool ends = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool outer = std::exchange(editingEnds_, editingEnds_ || ends);
+    QComboBox::keyPressEvent(event);
+    editingEnds_ = outer;
 }
 
 }  // namespace mainwindow

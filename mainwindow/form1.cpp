@@ -33,6 +33,8 @@
 #include "mainwindow/informationbox.h"
 #include "mainwindow/tcalendar.h"
 
+using mainwindow::TComboBox;
+using mainwindow::TEdit;
 using mainwindow::TLabel;
 using mainwindow::TListBox;
 
@@ -122,7 +124,7 @@ TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* pa
 TForm1::~TForm1()
 {
     // The controls outlive this part of the window and may still notify while
-    // they go (the year box reports its focus leaving as a pick).
+    // they go.
     for (QObject* control : findChildren<QObject*>())
         control->disconnect(this);
     calStartMonth->SetOnChange(nullptr);
@@ -185,8 +187,7 @@ void TForm1::createControls()
     ebStartDate->setFocusPolicy(Qt::ClickFocus);
     mainwindow::SetHint(ebStartDate, QStringLiteral("Starting Date|Starting Date Selected"), true);
 
-    cbStartYear = place(new QComboBox(client), "cbStartYear", 248, 73, 55, 21);
-    cbStartYear->setEditable(true);
+    cbStartYear = place(new TComboBox(client), "cbStartYear", 248, 73, 55, 21);
     // The text is the user's alone: no completion, nothing added on Enter.
     cbStartYear->setCompleter(nullptr);
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
@@ -216,7 +217,7 @@ void TForm1::createControls()
     Label3 = label("Label3", QStringLiteral("Delivery:"), 41, 283, 41, 13, leftAligned);
     fitToText(Label3, true);
 
-    ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
+    ebDelivery = place(new TEdit(client), "ebDelivery", 89, 279, 49, 21);
     ebDelivery->setMaxLength(kUnlimitedTextLength);
     mainwindow::SetHint(ebDelivery,
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
@@ -271,6 +272,11 @@ void TForm1::createControls()
     Status->addWidget(StatusText, 1);
     setStatusBar(Status);
 
+    // Enter presses the focused button, as on a form of this kind; Space does
+    // already. Outside a dialog Qt leaves this off.
+    for (QPushButton* button : {buHelp, buCopyStart, buCopyDelivery})
+        button->setAutoDefault(true);
+
     QWidget::setTabOrder(cbStartMonth, cbStartYear);
     QWidget::setTabOrder(cbStartYear, calStartMonth);
     QWidget::setTabOrder(calStartMonth, ebDelivery);
@@ -313,7 +319,7 @@ void TForm1::wireEvents()
     connect(cbStartMonth, &QComboBox::activated, this, [this] { dispatch(&TForm1::cbStartMonthChange); });
     connect(cbStartYear->lineEdit(), &QLineEdit::textEdited, this,
             [this] { dispatch(&TForm1::cbStartYearChange); });
-    connect(cbStartYear, &QComboBox::activated, this, [this] { dispatch(&TForm1::cbStartYearChange); });
+    connect(cbStartYear, &TComboBox::picked, this, [this] { dispatch(&TForm1::cbStartYearChange); });
     cbStartYear->installEventFilter(this);
     cbStartYear->lineEdit()->installEventFilter(this);
 

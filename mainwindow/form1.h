@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "datelogic/calendar.h"
+#include "mainwindow/controls.h"
 
 class QAction;
 class QComboBox;
@@ -24,10 +25,6 @@ class QPushButton;
 class QStatusBar;
 class TCalendar;
 
-namespace mainwindow {
-class TLabel;
-class TListBox;
-}  // namespace mainwindow
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -46,12 +43,12 @@ public:
     mainwindow::TLabel* Label1;
     QComboBox* cbStartMonth;
     QLineEdit* ebStartDate;
-    QComboBox* cbStartYear;
+    mainwindow::TComboBox* cbStartYear;
     TCalendar* calStartMonth;
     mainwindow::TLabel* Label2;
     mainwindow::TListBox* lbDeliveryPeriod;
     mainwindow::TLabel* Label3;
-    QLineEdit* ebDelivery;
+    mainwindow::TEdit* ebDelivery;
     mainwindow::TLabel* Label4;
     mainwindow::TLabel* Label5;
     QLineEdit* ebDeliveryDate;

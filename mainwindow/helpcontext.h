@@ -22,7 +22,8 @@ int HelpContext(const QWidget* control);
 int EnclosingHelpContext(const QWidget* widget);
 
 // Requests to the help viewer about the application's help file, on behalf of
-// the owner's window.
+// the owner's window. A viewer that cannot be started (missing, not
+// executable) throws std::runtime_error naming it, for the error report.
 void ShowHelpTopic(QWidget* owner, int topic);
 void ShowHelpContents(QWidget* owner);
 

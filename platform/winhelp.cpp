@@ -89,7 +89,7 @@ bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
     // The viewer's window stands on its own, so the owner goes no further.
     if (helpFile == nullptr)
         return false;
-    const std::string viewer = viewerPath();
+    const std::string viewer = HelpViewerPath();
     if (viewer.empty() || access(viewer.c_str(), X_OK) != 0)
         return false;
     const std::vector<std::string> arguments = viewerArguments(viewer, helpFile, command, data);
@@ -97,6 +97,8 @@ bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
         return false;
     return startDetached(arguments);
 }
+
+std::string HelpViewerPath() { return viewerPath(); }
 
 HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler)
 {

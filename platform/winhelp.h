@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ inline constexpr std::uint32_t kHelpContents = 3;  // data: 0
 // the request could be handed on; callers do not look at it.
 bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
               std::uintptr_t data);
+
+// The viewer program that WinHelpA starts: kestrune-help in the folder of the
+// running program file; empty when that folder cannot be found.
+std::string HelpViewerPath();
 
 // Tests put a recorder in place of the viewer; returns the previous handler.
 using HelpRequestHandler =

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,10 +73,16 @@ private slots:
     void yearBoxTexts();
     void typedMinusIsDropped();
     void pickingYearEntryBehavesAsTypingIt();
+    void yearFailureIsReportedOnce_data();
+    void yearFailureIsReportedOnce();
+    void pasteDropsTrailingLineEnds_data();
+    void pasteDropsTrailingLineEnds();
     void headingClicksRecalculate();
     void weeksThenDays();
     void overflowReachesTheReportAndKeepsOutputs();
     void copies();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void setStartYearCbListLimits_data();
     void setStartYearCbListLimits();
 
@@ -87,6 +95,8 @@ private slots:
     void f1AsksForTheFocusedControlsTopic_data();
     void f1AsksForTheFocusedControlsTopic();
     void contentsAsksForContents();
+    void missingHelpViewerIsReported_data();
+    void missingHelpViewerIsReported();
     void informationBoxContents();
     void informationBoxHelpKeepsItOpen_data();
     void informationBoxHelpKeepsItOpen();
@@ -509,6 +519,116 @@ void TestForm1::pickingYearEntryBehavesAsTypingIt()
     QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 15, 2025"));
 }
 
+void TestForm1::yearFailureIsReportedOnce_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+// The real report is a modal box that takes the focus; the year box is left
+// holding a text that matches one of its entries. That editing ends is no
+// pick: one failure, one report, also when Enter is pressed on the text.
+void TestForm1::yearFailureIsReportedOnce()
+{
+    QFETCH(bool, paste);
+    TForm1& f = *form_;
+    f.calStartMonth->TakeDate({2024, 2, 29});
+    if (!paste)
+        typeYear(QStringLiteral("202"));  // "2" and "202" fail, "20" is taken
+    const qsizetype before = reports_.size();
+    mainwindow::SetErrorReporter([this](const QString& message) {
+        reports_ << message;
+        form_->ebDelivery->setFocus();
+    });
+
+    if (paste)
+        pasteYear(QStringLiteral("2025"));
+    else
+        QTest::keyClick(f.cbStartYear, '5');
+    QCOMPARE(f.cbStartYear->currentText(), QStringLiteral("2025"));
+    QCOMPARE(QApplication::focusWidget(), f.ebDelivery);
+    QCOMPARE(reports_.size(), before + 1);
+    QCOMPARE(reports_.last(), QStringLiteral("Invalid argument to date encode"));
+
+    f.cbStartYear->setFocus();
+    QTest::keyClick(f.cbStartYear, Qt::Key_Return);
+    QCOMPARE(reports_.size(), before + 1);
+
+    // A pick of an entry is a change and is reported: 2026 has no 29 February.
+    f.cbStartYear->setFocus();
+    QTest::keyClick(f.cbStartYear, Qt::Key_Down);
+    QCOMPARE(f.cbStartYear->currentText(), QStringLiteral("2026"));
+    QCOMPARE(reports_.size(), before + 2);
+    QCOMPARE(DateText(f.calStartMonth->Date()), paste ? QStringLiteral("2024-2-29")
+                                                      : QStringLiteral("20-2-29"));
+}
+
+void TestForm1::pasteDropsTrailingLineEnds_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("startDate");
+    QTest::addColumn<QString>("deliveryText");
+
+    const QString start = QStringLiteral("2024-3-15");
+    // 3 weeks after 15 March 2024.
+    QTest::newRow("duration, Ctrl+V, LF") << "duration" << "keys" << "3\n" << "3" << start << "April 5, 2024";
+    QTest::newRow("duration, Ctrl+V, CR LF") << "duration" << "keys" << "3\r\n" << "3" << start << "April 5, 2024";
+    QTest::newRow("duration, Shift+Insert, two LF") << "duration" << "shift+insert" << "3\n\n" << "3" << start
+                                                    << "April 5, 2024";
+    QTest::newRow("duration, context menu, CR") << "duration" << "menu" << "3\r" << "3" << start << "April 5, 2024";
+    QTest::newRow("duration, a line end inside stays") << "duration" << "keys" << "3\n4" << "3\n4" << start << "";
+    QTest::newRow("duration, blanks stay") << "duration" << "keys" << " 3 \n" << " 3 " << start << "April 5, 2024";
+    QTest::newRow("duration, a lone line end empties the selection") << "duration" << "keys" << "\n" << "" << start << "";
+    QTest::newRow("year, Ctrl+V, CR LF") << "year" << "keys" << "2025\r\n" << "2025" << "2025-3-15"
+                                         << "March 15, 2025";
+    QTest::newRow("year, context menu, LF") << "year" << "menu" << "2025\n" << "2025" << "2025-3-15"
+                                            << "March 15, 2025";
+}
+
+void TestForm1::pasteDropsTrailingLineEnds()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, startDate);
+    QFETCH(QString, deliveryText);
+
+    QLineEdit* edit = box == u"year" ? form_->cbStartYear->lineEdit() : form_->ebDelivery;
+    QWidget* keyTarget = box == u"year" ? static_cast<QWidget*>(form_->cbStartYear) : edit;
+    QGuiApplication::clipboard()->setText(pasted);
+    keyTarget->setFocus();
+    edit->selectAll();
+    if (how == u"keys") {
+        QTest::keySequence(keyTarget, QKeySequence::Paste);
+    } else if (how == u"shift+insert") {
+        QTest::keyClick(keyTarget, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, edit->rect().center(),
+                                  edit->mapToGlobal(edit->rect().center()));
+        QApplication::sendEvent(edit, &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        }
+        QVERIFY(paste != nullptr);
+        paste->trigger();
+        menu->close();
+    }
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(DateText(form_->calStartMonth->Date()), startDate);
+    QCOMPARE(form_->ebDeliveryDate->text(), deliveryText);
+    QVERIFY(reports_.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);  // the clipboard keeps what it held
+}
+
 void TestForm1::headingClicksRecalculate()
 {
     QSignalSpy calculations(form_.get(), &TForm1::deliveryTextSet);
@@ -579,6 +699,35 @@ void TestForm1::copies()
     typeDuration(QStringLiteral("1"));
     QTest::mouseClick(form_->buCopyDelivery, Qt::LeftButton);
     QCOMPARE(clipboard->text(), QStringLiteral("March 22, 2024"));
+}
+
+void TestForm1::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestForm1::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("marker"));
+    form_->buCopyStart->setFocus();
+    QTest::keyClick(form_->buCopyStart, static_cast<Qt::Key>(key));
+    QCOMPARE(clipboard->text(), QStringLiteral("March 15, 2024"));
+
+    bool sawBox = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        sawBox = qobject_cast<mainwindow::InformationBox*>(box) != nullptr;
+        if (box != nullptr)
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    form_->buHelp->setFocus();
+    QTest::keyClick(form_->buHelp, static_cast<Qt::Key>(key));
+    QVERIFY(sawBox);
 }
 
 void TestForm1::setStartYearCbListLimits_data()
@@ -729,6 +878,30 @@ void TestForm1::contentsAsksForContents()
     QCOMPARE(helpRequests_.front().command, platform::kHelpContents);
     QCOMPARE(helpRequests_.front().data, std::uintptr_t{0});
     QCOMPARE(helpRequests_.front().owner, static_cast<std::uintptr_t>(form_->winId()));
+}
+
+void TestForm1::missingHelpViewerIsReported_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F1") << "f1";
+    QTest::newRow("Help > Contents") << "contents";
+}
+
+// The real help call, without a viewer beside this test program.
+void TestForm1::missingHelpViewerIsReported()
+{
+    QFETCH(QString, how);
+    platform::SetHelpRequestHandler(nullptr);
+    const QString viewer = QCoreApplication::applicationDirPath() + QStringLiteral("/kestrune-help");
+    QVERIFY(!QFile::exists(viewer));
+
+    if (how == u"f1")
+        pressF1On(form_->ebDelivery);
+    else
+        form_->Contents1->trigger();
+    QCOMPARE(reports_.size(), 1);
+    QVERIFY2(reports_.front().contains(viewer), qPrintable(reports_.front()));
+    QVERIFY2(reports_.front().contains(QStringLiteral("missing")), qPrintable(reports_.front()));
 }
 
 void TestForm1::informationBoxContents()
