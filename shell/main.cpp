@@ -3,9 +3,10 @@
 #include <QApplication>
 
 #include "shell/startup.h"
+#include "shell/windowsystem.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    const auto application = shell::CreateApplication(argc, argv);
     return shell::RunGuarded(shell::RunProgram);
 }
