@@ -1,16 +1,19 @@
 // Times our routine and a reference in the same benchmark, pass by pass in
-// alternating order, and reports both per-item times and their ratio.
+// alternating order, and reports both per-item times and their ratio; the
+// counters carry the reference's name.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace bench {
 
 template <typename Ours, typename Reference>
-void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Reference reference)
+void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Reference reference,
+               const std::string& referenceName = "chrono")
 {
     using Clock = std::chrono::steady_clock;
     std::chrono::duration<double> oursTotal{0};
@@ -36,8 +39,8 @@ void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Ref
     const double items = static_cast<double>(state.iterations()) * static_cast<double>(itemsPerPass);
     state.SetItemsProcessed(static_cast<std::int64_t>(items));
     state.counters["ns_per_item"] = oursTotal.count() * 1e9 / items;
-    state.counters["chrono_ns_per_item"] = referenceTotal.count() * 1e9 / items;
-    state.counters["ratio_to_chrono"] = oursTotal.count() / referenceTotal.count();
+    state.counters[referenceName + "_ns_per_item"] = referenceTotal.count() * 1e9 / items;
+    state.counters["ratio_to_" + referenceName] = oursTotal.count() / referenceTotal.count();
 }
 
 }  // namespace bench

@@ -463,8 +463,13 @@ void TForm1::SetStartYearCb(std::uint16_t year)
 
 void TForm1::MakeStartDateString()
 {
-    ebStartDate->setText(FromStd(datelogic::MakeDateString(
-        calStartMonth->Year(), calStartMonth->Month(), calStartMonth->Day())));
+    const QString text = FromStd(datelogic::MakeDateString(
+        calStartMonth->Year(), calStartMonth->Month(), calStartMonth->Day()));
+    // Every calculation nested in a calendar's notification comes here; the
+    // same text again would only repaint the box.
+    if (text == ebStartDate->text())
+        return;
+    ebStartDate->setText(text);
     ebStartDate->setCursorPosition(0);  // show the text from its start
 }
 
