@@ -52,6 +52,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
+// A drop-down list of entries only, no typing. Like TComboBox it is named by
+// its accessible name, its shown entry being its value.
+class TDropDownList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDropDownList(QWidget* parent);
+};
+
 // A combo box with an editable text field (a TEdit). picked() follows the
 // user's pick of an entry only: Qt also raises activated() when the editing
 // ends (the focus leaves, Enter) on a text that matches an entry, which is

@@ -2,7 +2,6 @@
 
 #include "mainwindow/fonts.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -158,7 +157,7 @@ void TForm1::createControls()
     Label1->setFont(mainwindow::PixelFont(16, true, true));
     fitToText(Label1, false);
 
-    cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
+    cbStartMonth = place(new mainwindow::TDropDownList(client), "cbStartMonth", 56, 73, 81, 21);
     for (std::uint16_t month = 1; month <= 12; ++month)
         cbStartMonth->addItem(QString::fromLatin1(datelogic::CalculateMonth(month)));
     mainwindow::SetHint(cbStartMonth, QStringLiteral("Starting Month|Select Starting Month"), true);
@@ -167,6 +166,8 @@ void TForm1::createControls()
     ebStartDate->setReadOnly(true);
     ebStartDate->setFocusPolicy(Qt::ClickFocus);
     mainwindow::SetHint(ebStartDate, QStringLiteral("Starting Date|Starting Date Selected"), true);
+    // Its hint's short part is the heading's text: a name of its own.
+    ebStartDate->setAccessibleName(QStringLiteral("Selected Starting Date"));
 
     cbStartYear = place(new TComboBox(client), "cbStartYear", 248, 73, 55, 21);
     // The text is the user's alone: no completion, nothing added on Enter.
@@ -174,6 +175,9 @@ void TForm1::createControls()
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
     cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
+    // The text field is what a screen reader meets inside the box.
+    cbStartYear->lineEdit()->setAccessibleName(cbStartYear->accessibleName());
+    cbStartYear->lineEdit()->setAccessibleDescription(cbStartYear->accessibleDescription());
 
     calStartMonth = place(new TCalendar(today_, client), "calStartMonth", 56, 99, 249, 120);
     calStartMonth->SetStartOfWeek(0);
@@ -495,14 +499,12 @@ void TForm1::ClearDeliveryInfo() { setDeliveryText(QString()); }
 
 void TForm1::setDeliveryText(const QString& text)
 {
-    const bool changed = text != ebDeliveryDate->text();
-    ebDeliveryDate->setText(text);
-    ebDeliveryDate->setCursorPosition(0);
-    if (changed) {
-        // Tells assistive technology that the result changed, so a screen
-        // reader can speak the new delivery date.
-        QAccessibleValueChangeEvent announcement(ebDeliveryDate, text);
-        QAccessible::updateAccessibility(&announcement);
+    // Only a new text is written. The box's own notice of the change is what
+    // assistive technology hears (over AT-SPI: text-changed with the new
+    // date), once per change rather than once per nested calculation.
+    if (text != ebDeliveryDate->text()) {
+        ebDeliveryDate->setText(text);
+        ebDeliveryDate->setCursorPosition(0);
     }
     emit deliveryTextSet(text);
 }

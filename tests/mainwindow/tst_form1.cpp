@@ -1,5 +1,7 @@
 // The main window against its real widgets, with today injected as
 // 15 March 2024 and "." as the decimal separator.
+#include <QAccessible>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +67,7 @@ private slots:
     void hintsTooltipsAndAccessibleTexts_data();
     void hintsTooltipsAndAccessibleTexts();
     void tabOrder();
+    void accessibleNamesAreDistinct();
 
     void monthThatLacksTheDayIsReportedAndListKeepsIt();
     void oneMonthPickRunsThreeCalculations();
@@ -364,8 +368,44 @@ void TestForm1::hintsTooltipsAndAccessibleTexts()
     auto* control = form_->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->toolTip(), tooltipOn ? shortPart : QString());
-    QCOMPARE(control->accessibleName(), shortPart);
+    // The start date box shares its hint's short part with the heading above.
+    QCOMPARE(control->accessibleName(),
+             name == u"ebStartDate" ? QStringLiteral("Selected Starting Date") : shortPart);
     QCOMPARE(control->accessibleDescription(), longPart);
+}
+
+// As a screen reader lists the window: every control and label by a name of
+// its own, the year box's text field too.
+void TestForm1::accessibleNamesAreDistinct()
+{
+    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(form_->centralWidget());
+    QVERIFY(client != nullptr);
+    QMap<QString, QString> seen;  // name -> the object that had it first
+    int named = 0;
+    std::function<void(QAccessibleInterface*, bool)> walk = [&](QAccessibleInterface* node,
+                                                                bool insideControl) {
+        for (int index = 0; index < node->childCount(); ++index) {
+            QAccessibleInterface* child = node->child(index);
+            if (child == nullptr || child->object() == nullptr ||
+                (insideControl && qobject_cast<QAbstractItemView*>(child->object()) != nullptr))
+                continue;  // the cells inside a calendar, the list inside a combo box
+            const QString objectName = child->object()->objectName();
+            const QString name = child->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(objectName + " has no accessible name"));
+            ++named;
+            if (insideControl)
+                continue;  // a part may carry its control's name
+            QVERIFY2(!seen.contains(name), qPrintable(QStringLiteral("%1 and %2 are both named '%3'")
+                                                          .arg(seen.value(name), objectName, name)));
+            seen.insert(name, objectName);
+            if (child->role() == QAccessible::ComboBox)
+                walk(child, true);  // the year box's text field
+        }
+    };
+    walk(client, false);
+    QCOMPARE(seen.value(QStringLiteral("Starting Year")), QStringLiteral("cbStartYear"));
+    QCOMPARE(seen.value(QStringLiteral("Starting Month")), QStringLiteral("cbStartMonth"));
+    QCOMPARE(named, 19);  // 18 controls and labels, and the year box's text field
 }
 
 void TestForm1::tabOrder()
