@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool xclip x11-utils x11-apps openbox imagemagick
   fonts-dejavu-core fonts-urw-base35 clang libclang-rt-14-dev valgrind time
   dpkg-dev fakeroot desktop-file-utils appstream faketime man-db libxml2-utils file
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()
