@@ -209,15 +209,32 @@ void TCalendar::layOutTexts() const
 
 void TCalendar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
         textsLaidOut_ = false;
+        background_ = QPixmap();
+    } else if (event->type() == QEvent::StyleChange || event->type() == QEvent::EnabledChange) {
+        background_ = QPixmap();
+    }
     QFrame::changeEvent(event);
 }
 
-void TCalendar::paintEvent(QPaintEvent*)
+TCalendar::BackgroundKey TCalendar::backgroundKey() const
 {
-    layOutTexts();
-    QPainter painter(this);
+    return {size(),
+            devicePixelRatioF(),
+            palette().cacheKey(),
+            static_cast<int>(palette().currentColorGroup()),
+            font().key(),
+            startOfWeek_,
+            hasFocus()};
+}
+
+void TCalendar::paintBackground()
+{
+    const qreal ratio = devicePixelRatioF();
+    background_ = QPixmap(size() * ratio);
+    background_.setDevicePixelRatio(ratio);
+    QPainter painter(&background_);
     const QPalette& colours = palette();
     const Grid grid(contentsRect());
 
@@ -237,7 +254,20 @@ void TCalendar::paintEvent(QPaintEvent*)
         painter.fillRect(cell, colours.button());
         DrawCentred(painter, cell, headingTexts_[(startOfWeek_ + column) % kColumns]);
     }
+    drawFrame(&painter);
+    painted_ = backgroundKey();
+}
 
+void TCalendar::paintEvent(QPaintEvent*)
+{
+    layOutTexts();
+    if (background_.isNull() || backgroundKey() != painted_)
+        paintBackground();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background_);
+
+    const QPalette& colours = palette();
+    const Grid grid(contentsRect());
     const int firstColumn = FirstDayColumn(state_.date(), startOfWeek_);
     const int days = datelogic::DaysInMonth(state_.year(), state_.month());
     for (int day = 1; day <= days; ++day) {
@@ -258,7 +288,6 @@ void TCalendar::paintEvent(QPaintEvent*)
             painter.fillRect(cell.right() + 1 - kFocusRing, cell.y(), kFocusRing, cell.height(), ring);
         }
     }
-    drawFrame(&painter);
 }
 
 void TCalendar::mousePressEvent(QMouseEvent* event)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 #include <QStaticText>
 #include <array>
 #include <functional>
@@ -63,6 +64,7 @@ private:
     void apply(datelogic::CalendarDate before, bool changed);
     void selectByUser(long long day);
     void layOutTexts() const;
+    void paintBackground();
 
     datelogic::CalendarState state_;
     bool readOnly_ = false;
@@ -73,4 +75,19 @@ private:
     mutable std::array<QStaticText, 31> dayTexts_;
     mutable std::array<QStaticText, 7> headingTexts_;  // by weekday, 0 Sunday
     mutable bool textsLaidOut_ = false;
+    // The frame, the grid lines and the heading row, painted once for the
+    // look they were painted with; each paint draws the days over them.
+    struct BackgroundKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        qint64 palette = 0;
+        int colourGroup = -1;
+        QString font;
+        int startOfWeek = -1;
+        bool focused = false;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey backgroundKey() const;
+    QPixmap background_;
+    BackgroundKey painted_;
 };

@@ -113,6 +113,7 @@ private slots:
     void handlerFailureEndsAtTheEvent();
     void gridFillsItsFrame();
     void focusIsPlainlyVisible();
+    void keptPaintingFollowsTheLook();
     void accessibleTableOfDays();
 };
 
@@ -461,6 +462,34 @@ void TestTCalendar::focusIsPlainlyVisible()
     QVERIFY2(contrasting >= ring, qPrintable(QStringLiteral("%1 pixels of contrast, %2 needed")
                                                  .arg(contrasting)
                                                  .arg(ring)));
+}
+
+// The frame, grid and headings are painted once and kept: a new palette, a
+// new first weekday or a new size must still show.
+void TestTCalendar::keptPaintingFollowsTheLook()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.clearFocus();
+    const QPoint heading = CellRect(calendar, 0, 0).topLeft() + QPoint(1, 1);
+    const QImage before = calendar.grab().toImage();
+
+    QPalette colours = calendar.palette();
+    colours.setColor(QPalette::Button, QColor(0x12, 0x34, 0x56));
+    calendar.setPalette(colours);
+    QCOMPARE(calendar.grab().toImage().pixel(heading), QColor(0x12, 0x34, 0x56).rgb());
+
+    calendar.setPalette(QPalette());
+    QCOMPARE(calendar.grab().toImage(), before);
+    calendar.SetStartOfWeek(1);
+    const QRect headingRow(CellRect(calendar, 0, 0).topLeft(), CellRect(calendar, 0, 6).bottomRight());
+    QVERIFY(calendar.grab().toImage().copy(headingRow) != before.copy(headingRow));
+
+    calendar.resize(400, 300);
+    const QImage larger = calendar.grab().toImage();
+    QCOMPARE(larger.size(), QSize(400, 300));
+    QCOMPARE(larger.pixel(calendar.contentsRect().right(), CellRect(calendar, 0, 6).center().y()),
+             calendar.palette().color(QPalette::Button).rgb());
 }
 
 void TestTCalendar::accessibleTableOfDays()
