@@ -137,7 +137,9 @@ TEST(Delivery, OverflowPassesOutAndBothOutputsKeepWhatTheyShowed)
     for (const auto& [duration, unit] : {std::pair{"1e400", kDays}, {"-1e400", kDays}, {"3e307", kWeeks},
                                          {"1.7976931348623157e308", kWeeks}}) {
         PlainRoles roles;
-        roles.duration = "3";
+        // Moved from a string: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // assigning the literal here.
+        roles.duration = std::string("3");
         CalculateDeliveryDate(roles, '.');
         ASSERT_EQ(roles.deliveryText, "March 18, 2024");
         roles.duration = duration;
