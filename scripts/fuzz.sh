@@ -6,8 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 build="$here/build-fuzz"
-CC=clang CXX=clang++ "$here/scripts/build.sh" "$build" -DKESTRUNE_FUZZ=ON -DKESTRUNE_SANITIZE=ON \
-  -DKESTRUNE_GUI=OFF -DKESTRUNE_BENCH=OFF
+"$here/scripts/build.sh" fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for seeds in "$here"/fuzz/corpus/*/; do
