@@ -116,7 +116,10 @@ int Application::RunNestedLoop(const std::function<int()>& loop)
 {
     class Restore {
     public:
-        explicit Restore(Nesting& nesting) : nesting_(nesting), outer_(std::exchange(nesting, {})) {}
+        explicit Restore(Nesting& nesting)
+            : nesting_(nesting), outer_(std::exchange(nesting, {}))
+        {
+        }
         ~Restore() { nesting_ = std::move(outer_); }
         Restore(const Restore&) = delete;
         Restore& operator=(const Restore&) = delete;

@@ -6,9 +6,9 @@
 // Failures are exceptions, and Qt cannot carry an exception through its
 // frames. So every entry point from Qt (a slot, an event override, a
 // callback, a creation handler) runs its handler through RunHandler, which
-// lets nothing escape: a failure ends the handler and every handler of ours
-// around it, then the standard error report shows it, once the handlers have
-// ended.
+// lets nothing escape: a failure ends the handler in which it is raised and
+// every one of ours that called it, up to the nearest Qt frame; the standard
+// error report shows it once the handlers have ended.
 #pragma once
 
 #include <QString>

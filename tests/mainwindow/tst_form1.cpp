@@ -601,6 +601,8 @@ void TestForm1::statusLineFollowsPointer_data()
     QTest::newRow("the year box's text field") << "cbStartYear/edit" << "Starting Year Selected";
     QTest::newRow("the unit list's items") << "lbDeliveryPeriod/viewport"
                                            << "Select the desired duration period units.";
+    QTest::newRow("the unit list below its items") << "lbDeliveryPeriod/below"
+                                                   << "Select the desired duration period units.";
     QTest::newRow("calDeliveryMonth") << "calDeliveryMonth"
                                       << "Calendar month in which the delivery date falls.";
     QTest::newRow("a label") << "Label1" << "";
@@ -618,6 +620,10 @@ void TestForm1::statusLineFollowsPointer()
         target = form_->cbStartYear->lineEdit();
     } else if (name == QStringLiteral("lbDeliveryPeriod/viewport")) {
         target = form_->lbDeliveryPeriod->viewport();
+    } else if (name == QStringLiteral("lbDeliveryPeriod/below")) {
+        target = form_->lbDeliveryPeriod->viewport();
+        at = QPoint(5, target->height() - 2);
+        QVERIFY(!form_->lbDeliveryPeriod->indexAt(at).isValid());
     } else if (name == QStringLiteral("ClientArea")) {
         target = form_->centralWidget();
         at = QPoint(5, 5);
