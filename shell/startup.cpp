@@ -121,13 +121,19 @@ int RunProgram()
 
 int RunGuarded(const std::function<int()>& program)
 {
-    QString failure;
+    // Nothing escapes, not even a failure of the report itself: the exit
+    // code still tells.
     try {
-        return program();
+        QString failure;
+        try {
+            return program();
+        } catch (...) {
+            failure = app::CurrentFailureText();
+        }
+        return ReportLastResort(failure);
     } catch (...) {
-        failure = app::CurrentFailureText();
+        return 1;
     }
-    return ReportLastResort(failure);
 }
 
 }  // namespace shell
