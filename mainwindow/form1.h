@@ -1,16 +1,16 @@
-// TForm1: the calculator's one working window. Every input ends in the
-// delivery calculation of datelogic, which reaches the controls through the
-// five roles bound here; the window keeps no data of its own beyond its
-// controls. Handlers are entered from Qt through the application object's
-// boundary (app::Application::RunHandler): a failure ends the handler and
-// every handler around it, then the standard error report shows it.
+// TForm1: the calculator's one working window. Every input ends in
+// CalculateDeliveryDate, which reads the controls, calls the delivery
+// calculation of datelogic and writes its result back; the window keeps no
+// data of its own beyond its controls. Handlers are entered from Qt through
+// the application object's boundary (app::Application::RunHandler): a
+// failure ends the handler and every handler around it, then the standard
+// error report shows it.
 #pragma once
 
 #include <QMainWindow>
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 #include "datelogic/calendar.h"
 
@@ -43,7 +43,6 @@ public:
     // or the locale.
     TForm1(app::Application& application, datelogic::CalendarDate today, char decimalSeparator,
            QWidget* parent = nullptr);
-    ~TForm1() override;
 
     // The About box that About1Click runs; the window does not own it.
     void SetAboutBox(QDialog* box);
@@ -99,8 +98,10 @@ public:
 
     void SetStartYearCb(std::uint16_t year);
     void MakeStartDateString();
+    // Reads the three inputs, runs datelogic::CalculateDelivery and applies
+    // its result; raises EFloatingOverflow for the overflow outcome.
     void CalculateDeliveryDate();
-    datelogic::DateValue CalculateStartDateTime() const;
+    // Empties the delivery text; the delivery calendar keeps its date.
     void ClearDeliveryInfo();
 
 signals:
@@ -112,8 +113,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Roles;
-
     void createControls();
     void createMenu();
     void wireEvents();
@@ -125,7 +124,6 @@ private:
     app::Application& application_;
     datelogic::CalendarDate today_;
     char decimalSeparator_;
-    std::unique_ptr<Roles> roles_;
     QDialog* aboutBox_ = nullptr;
     // The receiving end of every control's signal. Destroyed before all
     // else, it takes the connections with it: the controls outlive this part
