@@ -45,7 +45,7 @@ int listenAt(const char* path, const char* log)
         if (got > 0) {
             std::ofstream(log, std::ios::app).write(buffer, got);
         }
-        const ssize_t written = write(caller, "ok\n", 3);
+        const ssize_t written = send(caller, "ok\n", 3, MSG_NOSIGNAL);  // the caller may be gone
         static_cast<void>(written);
         close(caller);
     }
