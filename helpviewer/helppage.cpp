@@ -27,7 +27,7 @@ std::optional<QImage> LoadHelpImage(const QString& folder, const QUrl& name)
     if (!name.scheme().isEmpty() && name.scheme().compare(QLatin1StringView("file"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     const QString path = name.path();
-    if (path.isEmpty())
+    if (path.isEmpty() || path.contains(QChar(u'\0')))  // no file has a NUL in its name
         return std::nullopt;
     // Links resolved, "." and ".." gone: what is left must lie in the folder.
     const QString canonical = QFileInfo(QDir(folder).filePath(path)).canonicalFilePath();

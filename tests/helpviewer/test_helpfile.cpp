@@ -268,6 +268,7 @@ void HelpFileTest::loadsImagesFromTheHelpFolderOnly_data()
     QTest::newRow("a folder") << "sub" << false;
     QTest::newRow("no image") << "notes.txt" << false;
     QTest::newRow("missing") << "gone.png" << false;
+    QTest::newRow("a NUL in the name") << QStringLiteral("picture.png") + QChar(0) + QStringLiteral("x") << false;
     QTest::newRow("another scheme") << "http://localhost/picture.png" << false;
     QTest::newRow("a data URL") << "data:image/png;base64,iVBORw0KGgo=" << false;
     QTest::newRow("a resource of the program") << "qrc:/qt-project.org/styles/commonstyle/images/file-16.png"
