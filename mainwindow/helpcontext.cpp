@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
 #include "platform/winhelp.h"
 
 namespace mainwindow {
@@ -34,12 +34,12 @@ std::string viewerFailure()
 
 // A request the viewer never gets would otherwise do nothing at all: it
 // fails the handler, so the error report says so.
-void requestHelp(QWidget* owner, std::uint32_t command, std::uintptr_t data)
+void requestHelp(const app::Application& application, QWidget* owner, std::uint32_t command,
+                 std::uintptr_t data)
 {
     const std::uintptr_t ownerId =
         owner != nullptr ? static_cast<std::uintptr_t>(owner->window()->winId()) : 0;
-    const QByteArray file = QFile::encodeName(ApplicationHelpFile());
-    if (!platform::WinHelpA(ownerId, file.constData(), command, data))
+    if (!application.RequestHelp(ownerId, command, data))
         throw std::runtime_error(viewerFailure());
 }
 
@@ -72,11 +72,14 @@ int EnclosingHelpContext(const QWidget* widget)
     return 0;
 }
 
-void ShowHelpTopic(QWidget* owner, int topic)
+void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic)
 {
-    requestHelp(owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
+    requestHelp(application, owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
 }
 
-void ShowHelpContents(QWidget* owner) { requestHelp(owner, platform::kHelpContents, 0); }
+void ShowHelpContents(const app::Application& application, QWidget* owner)
+{
+    requestHelp(application, owner, platform::kHelpContents, 0);
+}
 
 }  // namespace mainwindow

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app/application.h"
 #include "datelogic/datetext.h"
 #include "mainwindow/calendaraccessible.h"
-#include "mainwindow/eventboundary.h"
 
 namespace {
 
@@ -100,8 +100,9 @@ void DrawCentred(QPainter& painter, const QRect& cell, const QStaticText& text)
 
 }  // namespace
 
-TCalendar::TCalendar(datelogic::CalendarDate today, QWidget* parent)
-    : QFrame(parent), state_(today)
+TCalendar::TCalendar(app::Application& application, datelogic::CalendarDate today,
+                     QWidget* parent)
+    : QFrame(parent), application_(application), state_(today)
 {
     // A frame like the list box's, so the grid reads as one control.
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -192,7 +193,7 @@ void TCalendar::selectByUser(long long day)
     if (readOnly_)
         return;
     // A failure raised in OnChange ends here, at the event Qt dispatched.
-    mainwindow::RunHandler([this, day] { SetDay(day); });
+    application_.RunHandler([this, day] { SetDay(day); });
 }
 
 void TCalendar::layOutTexts() const

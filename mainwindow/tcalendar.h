@@ -15,10 +15,16 @@
 
 #include "datelogic/calendarstate.h"
 
+namespace app {
+class Application;
+}
+
 class TCalendar : public QFrame {
     Q_OBJECT
 public:
-    explicit TCalendar(datelogic::CalendarDate today, QWidget* parent = nullptr);
+    // The user's picks run as handlers of the application.
+    TCalendar(app::Application& application, datelogic::CalendarDate today,
+              QWidget* parent = nullptr);
 
     std::uint16_t Year() const { return state_.year(); }
     std::uint16_t Month() const { return state_.month(); }
@@ -66,6 +72,7 @@ private:
     void layOutTexts() const;
     void paintBackground();
 
+    app::Application& application_;
     datelogic::CalendarState state_;
     bool readOnly_ = false;
     int startOfWeek_ = 0;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -21,11 +20,5 @@ bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
 // The viewer program that WinHelpA starts: kestrune-help in the folder of the
 // running program file; empty when that folder cannot be found.
 std::string HelpViewerPath();
-
-// Tests put a recorder in place of the viewer; returns the previous handler.
-using HelpRequestHandler =
-    std::function<bool(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
-                       std::uintptr_t data)>;
-HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler);
 
 }  // namespace platform

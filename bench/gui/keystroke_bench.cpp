@@ -9,15 +9,22 @@
 #include <memory>
 #include <string>
 
+#include "app/application.h"
 #include "bench/pairedtiming.h"
 #include "datelogic/delivery.h"
-#include "mainwindow/fonts.h"
+#include "app/fonts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/tcalendar.h"
 
 namespace {
 
 constexpr datelogic::CalendarDate kToday{2024, 3, 15};
+
+app::Application& BenchApplication()
+{
+    static app::Application application;
+    return application;
+}
 
 // Alternates typing "5" and deleting it, so that "1" and "15" weeks follow
 // each other and every keystroke moves both outputs.
@@ -33,7 +40,7 @@ void TypeOrDelete(QLineEdit* box, bool type)
 
 std::unique_ptr<TForm1> ReadyForm()
 {
-    auto form = std::make_unique<TForm1>(kToday, '.');
+    auto form = std::make_unique<TForm1>(BenchApplication(), kToday, '.');
     form->show();
     form->ebDelivery->setFocus();
     form->ebDelivery->setText(QStringLiteral("1"));
@@ -79,7 +86,7 @@ class BareEdits {
 public:
     BareEdits()
     {
-        window_.setFont(mainwindow::PixelFont(11));
+        window_.setFont(app::PixelFont(11));
         input_ = new QLineEdit(QStringLiteral("1"), &window_);
         input_->setGeometry(89, 279, 49, 21);
         output_ = new QLineEdit(&window_);
