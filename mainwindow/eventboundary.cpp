@@ -15,9 +15,9 @@ QString& titleStorage()
     return title;
 }
 
-QString& helpFileStorage()
+QByteArray& helpFileStorage()
 {
-    static QString path;
+    static QByteArray path;
     return path;
 }
 
@@ -60,8 +60,8 @@ ErrorReporter& reporterStorage()
 
 void SetApplicationTitle(const QString& title) { titleStorage() = title; }
 QString ApplicationTitle() { return titleStorage(); }
-void SetApplicationHelpFile(const QString& path) { helpFileStorage() = path; }
-QString ApplicationHelpFile() { return helpFileStorage(); }
+void SetApplicationHelpFile(const QByteArray& path) { helpFileStorage() = path; }
+QByteArray ApplicationHelpFile() { return helpFileStorage(); }
 
 QString ErrorReportText(const QString& message)
 {

@@ -5,6 +5,7 @@
 // handlers have ended.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -15,9 +16,10 @@ namespace mainwindow {
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
-// The application's help file name, held for the whole run.
-void SetApplicationHelpFile(const QString& path);
-QString ApplicationHelpFile();
+// The application's help file name, held for the whole run: the bytes of a
+// path, which need not be valid in any encoding.
+void SetApplicationHelpFile(const QByteArray& path);
+QByteArray ApplicationHelpFile();
 
 // The message as the report shows it: a full stop is added when the last
 // character's code is above that of ".".

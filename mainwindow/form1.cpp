@@ -378,8 +378,7 @@ void TForm1::FormCreate()
 {
     mainwindow::SetHintChangeHandler([this] { DisplayHint(); });
 
-    mainwindow::SetApplicationHelpFile(
-        mainwindow::HelpFileNameFor(QCoreApplication::applicationFilePath()));
+    mainwindow::SetApplicationHelpFile(mainwindow::HelpFileBesideProgram());
     mainwindow::SetHelpContext(cbStartMonth, kTopicStartDate);
     mainwindow::SetHelpContext(cbStartYear, kTopicStartYear);
     mainwindow::SetHelpContext(calStartMonth, kTopicStartDate);

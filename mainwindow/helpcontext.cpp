@@ -1,11 +1,14 @@
 #include "mainwindow/helpcontext.h"
 
-#include <QFile>
 #include <QVariant>
 #include <QWidget>
 
 #include "mainwindow/eventboundary.h"
+#include "platform/programfile.h"
 #include "platform/winhelp.h"
+
+#include <optional>
+#include <string>
 
 namespace mainwindow {
 namespace {
@@ -16,18 +19,33 @@ void requestHelp(QWidget* owner, std::uint32_t command, std::uintptr_t data)
 {
     const std::uintptr_t ownerId =
         owner != nullptr ? static_cast<std::uintptr_t>(owner->window()->winId()) : 0;
-    const QByteArray file = QFile::encodeName(ApplicationHelpFile());
+    const QByteArray file = ApplicationHelpFile();
+    if (!file.startsWith('/'))
+        throw HelpUnavailable();
     platform::WinHelpA(ownerId, file.constData(), command, data);
 }
 
 }  // namespace
 
-QString HelpFileNameFor(const QString& programFilePath)
+HelpUnavailable::HelpUnavailable()
+    : std::runtime_error("Help is not available: the program file's own path cannot be read")
 {
-    const qsizetype lastDot = programFilePath.lastIndexOf(u'.');
-    const qsizetype lastSlash = programFilePath.lastIndexOf(u'/');
-    const QString stem = lastDot > lastSlash ? programFilePath.left(lastDot) : programFilePath;
-    return stem + QStringLiteral(".hlp");
+}
+
+QByteArray HelpFileNameFor(QByteArrayView programFilePath)
+{
+    const qsizetype lastDot = programFilePath.lastIndexOf('.');
+    const qsizetype lastSlash = programFilePath.lastIndexOf('/');
+    const QByteArrayView stem =
+        lastDot > lastSlash ? programFilePath.first(lastDot) : programFilePath;
+    return stem.toByteArray() + ".hlp";
+}
+
+QByteArray HelpFileBesideProgram()
+{
+    const std::optional<std::string> program = platform::ProgramFilePath();
+    return program ? HelpFileNameFor(QByteArrayView(program->data(), qsizetype(program->size())))
+                   : QByteArray();
 }
 
 void SetHelpContext(QWidget* control, int topic)

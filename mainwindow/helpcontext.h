@@ -3,16 +3,27 @@
 // to the help viewer through platform::WinHelpA.
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+#include <stdexcept>
 
 class QWidget;
 
 namespace mainwindow {
 
+struct HelpUnavailable : std::runtime_error {
+    HelpUnavailable();
+};
+
 // The program file's path with its file name's last extension replaced by
 // ".hlp", or ".hlp" appended when the file name has no dot. "/" is the only
-// folder separator, so a dot in a folder name is never an extension.
-QString HelpFileNameFor(const QString& programFilePath);
+// folder separator, so a dot in a folder name is never an extension. Bytes
+// in, bytes out: a path need not be valid in any encoding.
+QByteArray HelpFileNameFor(QByteArrayView programFilePath);
+
+// The help file beside the running program's file; empty when the
+// program's own path cannot be read, so that no help request names a file
+// relative to the working folder.
+QByteArray HelpFileBesideProgram();
 
 // A control's topic number; 0 (the default) means none.
 void SetHelpContext(QWidget* control, int topic);
@@ -22,7 +33,9 @@ int HelpContext(const QWidget* control);
 int EnclosingHelpContext(const QWidget* widget);
 
 // Requests to the help viewer about the application's help file, on behalf of
-// the owner's window.
+// the owner's window. A help file name that is not a full path (the
+// program's own path could not be read) is a failure, raised as
+// HelpUnavailable.
 void ShowHelpTopic(QWidget* owner, int topic);
 void ShowHelpContents(QWidget* owner);
 

@@ -10,7 +10,7 @@
 #include "mainwindow/form1.h"
 #include "platform/locale.h"
 #include "platform/tickcount.h"
-#include "platform/versioninfo.h"
+#include "platform/programfile.h"
 #include "shell/artwork.h"
 
 namespace shell {
@@ -86,7 +86,7 @@ ApplicationForms StartUp(const StartupSettings& settings)
     mainwindow::SetApplicationTitle(QString::fromLatin1(kApplicationTitle));
 
     begin(StartupStep::SetHelpFile);
-    mainwindow::SetApplicationHelpFile(QString::fromLatin1(kDefaultHelpFile));
+    mainwindow::SetApplicationHelpFile(kDefaultHelpFile);
 
     ApplicationForms forms;
     begin(StartupStep::CreateMainWindow);
@@ -95,7 +95,7 @@ ApplicationForms StartUp(const StartupSettings& settings)
     begin(StartupStep::CreateAboutBox);
     forms.AboutBox = std::make_unique<TAboutBox>(settings.programFile
                                                      ? settings.programFile
-                                                     : platform::RunningProgramFile);
+                                                     : platform::ProgramFilePath);
     forms.Form1->SetAboutBox(forms.AboutBox.get());
 
     begin(StartupStep::Hold);

@@ -49,7 +49,8 @@ public:
         QString entry = StepName(step);
         if (step == StartupStep::CreateMainWindow)
             entry += QStringLiteral(" (title \"%1\", help file \"%2\")")
-                         .arg(mainwindow::ApplicationTitle(), mainwindow::ApplicationHelpFile());
+                         .arg(mainwindow::ApplicationTitle(),
+                              QString::fromUtf8(mainwindow::ApplicationHelpFile()));
         entries << entry;
     }
 
