@@ -29,6 +29,7 @@
 #include "mainwindow/controls.h"
 #include "mainwindow/eventboundary.h"
 #include "mainwindow/helpcontext.h"
+#include "mainwindow/steadycaret.h"
 #include "mainwindow/hints.h"
 #include "mainwindow/informationbox.h"
 #include "mainwindow/tcalendar.h"
@@ -191,6 +192,7 @@ void TForm1::createControls()
     cbStartYear->setCompleter(nullptr);
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
     cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
+    mainwindow::HoldCaretStillWhenLong(cbStartYear->lineEdit());
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
 
     calStartMonth = place(new TCalendar(today_, client), "calStartMonth", 56, 99, 249, 120);
@@ -218,6 +220,7 @@ void TForm1::createControls()
 
     ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
     ebDelivery->setMaxLength(kUnlimitedTextLength);
+    mainwindow::HoldCaretStillWhenLong(ebDelivery);
     mainwindow::SetHint(ebDelivery,
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
 
