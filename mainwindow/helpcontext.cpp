@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
 #include "platform/programfile.h"
 #include "platform/winhelp.h"
 
@@ -15,22 +15,15 @@ namespace {
 
 constexpr const char* kHelpContextProperty = "kestruneHelpContext";
 
-void requestHelp(QWidget* owner, std::uint32_t command, std::uintptr_t data)
+void requestHelp(const app::Application& application, QWidget* owner, std::uint32_t command,
+                 std::uintptr_t data)
 {
     const std::uintptr_t ownerId =
         owner != nullptr ? static_cast<std::uintptr_t>(owner->window()->winId()) : 0;
-    const QByteArray file = ApplicationHelpFile();
-    if (!file.startsWith('/'))
-        throw HelpUnavailable();
-    platform::WinHelpA(ownerId, file.constData(), command, data);
+    application.RequestHelp(ownerId, command, data);
 }
 
 }  // namespace
-
-HelpUnavailable::HelpUnavailable()
-    : std::runtime_error("Help is not available: the program file's own path cannot be read")
-{
-}
 
 QByteArray HelpFileNameFor(QByteArrayView programFilePath)
 {
@@ -67,11 +60,14 @@ int EnclosingHelpContext(const QWidget* widget)
     return 0;
 }
 
-void ShowHelpTopic(QWidget* owner, int topic)
+void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic)
 {
-    requestHelp(owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
+    requestHelp(application, owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
 }
 
-void ShowHelpContents(QWidget* owner) { requestHelp(owner, platform::kHelpContents, 0); }
+void ShowHelpContents(const app::Application& application, QWidget* owner)
+{
+    requestHelp(application, owner, platform::kHelpContents, 0);
+}
 
 }  // namespace mainwindow

@@ -1,18 +1,17 @@
 // Context help of the main window: where the help file lies, the topic
 // numbers of controls, and the two requests (a topic, the contents), which go
-// to the help viewer through platform::WinHelpA.
+// to the help viewer through the application object.
 #pragma once
 
 #include <QByteArray>
-#include <stdexcept>
 
 class QWidget;
 
-namespace mainwindow {
+namespace app {
+class Application;
+}
 
-struct HelpUnavailable : std::runtime_error {
-    HelpUnavailable();
-};
+namespace mainwindow {
 
 // The program file's path with its file name's last extension replaced by
 // ".hlp", or ".hlp" appended when the file name has no dot. "/" is the only
@@ -34,9 +33,8 @@ int EnclosingHelpContext(const QWidget* widget);
 
 // Requests to the help viewer about the application's help file, on behalf of
 // the owner's window. A help file name that is not a full path (the
-// program's own path could not be read) is a failure, raised as
-// HelpUnavailable.
-void ShowHelpTopic(QWidget* owner, int topic);
-void ShowHelpContents(QWidget* owner);
+// program's own path could not be read) is a failure.
+void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic);
+void ShowHelpContents(const app::Application& application, QWidget* owner);
 
 }  // namespace mainwindow

@@ -11,6 +11,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace app {
+class Application;
+}
+
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
@@ -18,8 +22,8 @@ public:
     // running program's own file unless a test points it elsewhere. Nothing
     // when the path cannot be found.
     using ProgramFileSource = std::function<std::optional<std::string>()>;
-    explicit TAboutBox(QWidget* parent = nullptr);
-    explicit TAboutBox(ProgramFileSource programFile, QWidget* parent = nullptr);
+    TAboutBox(app::Application& application, ProgramFileSource programFile,
+              QWidget* parent = nullptr);
 
     QFrame* Panel1;
     QLabel* ProgramIcon;
@@ -40,6 +44,7 @@ private:
     void FormCreate();
     void OKButtonClick();
 
+    app::Application& application_;
     ProgramFileSource programFile_;
     bool placed_ = false;
 };

@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/application.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/form1.h"
 
@@ -112,7 +113,8 @@ int main(int argc, char** argv)
         Measure("bare QLineEdit", window.get(), box, box, text, seconds);
     }
     {
-        TForm1 form(kToday, '.');
+        app::Application application;
+        TForm1 form(application, kToday, '.');
         form.show();
         QLineEdit* year = form.cbStartYear->lineEdit();
         Measure("window, duration box, 12", &form, form.ebDelivery, form.ebDelivery,

@@ -1,6 +1,6 @@
 // From a key event in the duration box to both outputs updated: the delivery
 // text set and the delivery calendar moved (its repaint requested). The same
-// calculation on plain roles, without widgets, is the reference of the run.
+// calculation alone, without widgets, is the reference of the run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/application.h"
 #include "datelogic/delivery.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/tcalendar.h"
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr datelogic::CalendarDate kToday{2024, 3, 15};
+
+app::Application& BenchApplication()
+{
+    static app::Application application;
+    return application;
+}
 
 // Alternates typing "5" and deleting it, so that "1" and "15" weeks follow
 // each other and every keystroke moves both outputs.
@@ -31,7 +38,7 @@ void TypeOrDelete(QLineEdit* box, bool type)
 
 std::unique_ptr<TForm1> ReadyForm()
 {
-    auto form = std::make_unique<TForm1>(kToday, '.');
+    auto form = std::make_unique<TForm1>(BenchApplication(), kToday, '.');
     form->show();
     form->ebDelivery->setFocus();
     form->ebDelivery->setText(QStringLiteral("1"));
@@ -70,28 +77,13 @@ void BM_KeystrokeAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeAndPaint);
 
-// Reference: the calculation alone, on plain roles.
-class PlainRoles : public datelogic::DeliveryRoles {
-public:
-    std::string duration = "1";
-    datelogic::CalendarDate delivery;
-    std::string text;
-
-    datelogic::CalendarDate startDate() const override { return kToday; }
-    std::string durationText() const override { return duration; }
-    int unitIndex() const override { return datelogic::kWeeks; }
-    void takeDeliveryDate(datelogic::CalendarDate date) override { delivery = date; }
-    void setDeliveryText(const std::string& result) override { text = result; }
-};
-
+// Reference: the calculation alone, on the inputs the keystrokes give.
 void BM_CalculationReference(benchmark::State& state)
 {
-    PlainRoles roles;
     bool type = true;
     for (auto _ : state) {
-        roles.duration = type ? "15" : "1";
-        datelogic::CalculateDeliveryDate(roles, '.');
-        benchmark::DoNotOptimize(roles.text.data());
+        benchmark::DoNotOptimize(
+            datelogic::CalculateDelivery(kToday, type ? "15" : "1", datelogic::kWeeks, '.'));
         type = !type;
     }
     state.SetItemsProcessed(state.iterations());
