@@ -30,6 +30,7 @@
 #include "mainwindow/helpcontext.h"
 #include "mainwindow/hints.h"
 #include "mainwindow/informationbox.h"
+#include "mainwindow/steadycaret.h"
 #include "mainwindow/tcalendar.h"
 
 using mainwindow::TComboBox;
@@ -150,6 +151,7 @@ void TForm1::createControls()
     cbStartYear->setCompleter(nullptr);
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
     cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
+    mainwindow::HoldCaretStillWhenLong(cbStartYear->lineEdit());
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
     // The text field is what a screen reader meets inside the box.
     cbStartYear->lineEdit()->setAccessibleName(cbStartYear->accessibleName());
@@ -180,6 +182,7 @@ void TForm1::createControls()
 
     ebDelivery = place(new TEdit(client), "ebDelivery", 89, 279, 49, 21);
     ebDelivery->setMaxLength(kUnlimitedTextLength);
+    mainwindow::HoldCaretStillWhenLong(ebDelivery);
     mainwindow::SetHint(ebDelivery,
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
 
@@ -348,7 +351,7 @@ void TForm1::SetAboutBox(QDialog* box) { aboutBox_ = box; }
 
 void TForm1::FormCreate()
 {
-    application_.SetHelpFile(mainwindow::HelpFileNameFor(QCoreApplication::applicationFilePath()));
+    application_.SetHelpFile(mainwindow::HelpFileBesideProgram());
     mainwindow::SetHelpContext(cbStartMonth, kTopicStartDate);
     mainwindow::SetHelpContext(cbStartYear, kTopicStartYear);
     mainwindow::SetHelpContext(calStartMonth, kTopicStartDate);
