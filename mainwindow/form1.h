@@ -107,6 +107,7 @@ private:
     class Roles;
 
     void createControls();
+    void fitToFace();
     void createMenu();
     void wireEvents();
     void setDeliveryText(const QString& text);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev
   xvfb xauth xdotool xclip x11-utils x11-apps openbox imagemagick
-  fonts-dejavu-core fonts-urw-base35 clang libclang-rt-14-dev valgrind time
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-urw-base35 clang libclang-rt-14-dev valgrind time
   dpkg-dev fakeroot desktop-file-utils appstream faketime man-db libxml2-utils file
 )
 

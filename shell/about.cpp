@@ -86,6 +86,9 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
                         QRect(80, 34, 281, 25), Panel1);
     Label1->setFont(mainwindow::PixelFont(13, true, false));
 
+    for (QLabel* label : {ProductName, Label1, Version, Copyright, Comments})
+        mainwindow::GrowToLineHeight(label);
+
     mainwindow::RunHandler([this] { FormCreate(); });
 }
 

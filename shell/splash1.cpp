@@ -23,6 +23,8 @@ namespace {
 // 601 x 231 less an ordinary sizeable frame with a caption bar.
 constexpr QSize kOuterSize(601, 231);
 constexpr QSize kClientSize(593, 204);
+constexpr int kMemoMargin = 2;
+constexpr int kWholeMemoLines = 9;
 
 const QStringList& MemoLines()
 {
@@ -79,6 +81,7 @@ TSplash::TSplash(QWidget* parent)
     Label1->setGeometry(256, 13, 321, 25);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(mainwindow::PixelFont(24, true, true));
+    mainwindow::GrowToLineHeight(Label1);
 
     Memo1 = new QTextEdit(this);
     Name(Memo1, QStringLiteral("Memo1"));
@@ -88,7 +91,12 @@ TSplash::TSplash(QWidget* parent)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->viewport()->setBackgroundRole(QPalette::Button);
-    Memo1->document()->setDocumentMargin(2);
+    Memo1->document()->setDocumentMargin(kMemoMargin);
+    // Nine whole lines, also in a face taller than the 13 pixels they were
+    // laid out for.
+    const int nineLines = 2 * kMemoMargin + kWholeMemoLines * Memo1->fontMetrics().height();
+    if (Memo1->height() < nineLines)
+        Memo1->resize(Memo1->width(), nineLines);
     Memo1->setPlainText(MemoLines().join(u'\n'));
     QTextCursor all(Memo1->document());
     all.select(QTextCursor::Document);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "mainwindow/eventboundary.h"
+#include "mainwindow/fonts.h"
 #include "mainwindow/form1.h"
 #include "platform/locale.h"
 #include "platform/tickcount.h"
@@ -114,6 +115,7 @@ int RunApplication(ApplicationForms& forms)
 
 int RunProgram()
 {
+    mainwindow::UseProgramFace();
     QApplication::setWindowIcon(MainIcon());
     StartupSettings settings;
     settings.today = datelogic::LocalToday();
