@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 
 #include <utility>
+
+#include "mainwindow/placement.h"
 
 namespace helpviewer {
 namespace {
@@ -187,6 +190,16 @@ void HelpWindow::complain(const QString& text)
 
 void HelpWindow::bringToFront()
 {
+    if (!placed_) {
+        // The first showing: no larger than the screen's free area, centred
+        // on it with the caption on it.
+        if (const QScreen* desktop = screen()) {
+            const QRect area = desktop->availableGeometry();
+            resize(size().boundedTo(area.size() * 9 / 10));
+            mainwindow::PlaceCentred(this, area);
+        }
+        placed_ = true;
+    }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -31,6 +31,7 @@
 #include "mainwindow/helpcontext.h"
 #include "mainwindow/hints.h"
 #include "mainwindow/informationbox.h"
+#include "mainwindow/placement.h"
 #include "mainwindow/tcalendar.h"
 
 using mainwindow::TLabel;
@@ -113,8 +114,7 @@ TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* pa
 
     resize(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
     if (const QScreen* desktop = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        desktop->availableGeometry()));
+        mainwindow::PlaceCentred(this, desktop->availableGeometry());
 
     dispatch(&TForm1::FormCreate);
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/eventboundary.h"
 #include "platform/versioninfo.h"
 #include "mainwindow/fonts.h"
+#include "mainwindow/placement.h"
 #include "shell/artwork.h"
 
 namespace {
@@ -123,9 +124,7 @@ void TAboutBox::setVisible(bool visible)
     if (visible && !placed_) {
         QWidget* active = QApplication::activeWindow();
         QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        mainwindow::PlaceCentred(this, screen->availableGeometry());
         placed_ = true;
     }
     QDialog::setVisible(visible);

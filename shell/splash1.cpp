@@ -14,6 +14,7 @@
 #include "mainwindow/eventboundary.h"
 #include "platform/tickcount.h"
 #include "mainwindow/fonts.h"
+#include "mainwindow/placement.h"
 #include "shell/artwork.h"
 #include "shell/messagewait.h"
 
@@ -55,7 +56,7 @@ void Name(QWidget* widget, const QString& name, const QString& description = {})
 }  // namespace
 
 TSplash::TSplash(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     Name(this, QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Kestrune Date Calculator"));
@@ -66,9 +67,11 @@ TSplash::TSplash(QWidget* parent)
     setAutoFillBackground(true);
     resize(kClientSize);
 
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    move(desktop.x() + (desktop.width() - kOuterSize.width()) / 2,
-         desktop.y() + (desktop.height() - kOuterSize.height()) / 2);
+    // Centred on the whole desktop, its caption on the part free for windows.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint middle = mainwindow::CentredOnArea(kOuterSize, screen->virtualGeometry());
+    const QRect free = screen->availableVirtualGeometry();
+    move(std::max(middle.x(), free.left()), std::max(middle.y(), free.top()));
 
     Image1 = new QLabel(this);
     Name(Image1, QStringLiteral("Image1"), QStringLiteral("Product picture"));
@@ -104,7 +107,9 @@ TSplash::TSplash(QWidget* parent)
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
     Memo1->moveCursor(QTextCursor::Start);
-    Memo1->setFocus();
+    // No caret blinks through the hold: the memo takes the focus, and shows
+    // its caret, only when the user clicks into it.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
 }
 
 void TSplash::ShowAndPaint()

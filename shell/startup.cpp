@@ -116,6 +116,8 @@ int RunApplication(ApplicationForms& forms)
 int RunProgram()
 {
     mainwindow::UseProgramFace();
+    // Ties the windows to the desktop entry that launches them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tervanis.kestrune"));
     QApplication::setWindowIcon(MainIcon());
     StartupSettings settings;
     settings.today = datelogic::LocalToday();

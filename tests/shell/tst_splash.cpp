@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdint>
 #include <stdexcept>
@@ -57,6 +58,7 @@ private slots:
     void passes();
     void closingTheSplashDoesNotEndTheHold();
     void embeddedPictures();
+    void memoShowsNoCaretUntilClicked();
 };
 
 void SplashHoldTest::passes_data()
@@ -126,6 +128,21 @@ void SplashHoldTest::embeddedPictures()
 
     TSplash splash;
     QCOMPARE(splash.Image1->pixmap().size(), QSize(240, 180));
+}
+
+void SplashHoldTest::memoShowsNoCaretUntilClicked()
+{
+    TSplash splash;
+    QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));  // no task-bar entry
+    splash.show();
+    splash.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    // A memo with the focus would blink its caret through the whole hold.
+    QVERIFY(!splash.Memo1->hasFocus());
+    QTest::mouseClick(splash.Memo1->viewport(), Qt::LeftButton);
+    QVERIFY(splash.Memo1->hasFocus());
+    QTest::keyClicks(splash.Memo1, QStringLiteral("x"));
+    QVERIFY(splash.Memo1->toPlainText().contains(u'x'));
 }
 
 QTEST_MAIN(SplashHoldTest)
