@@ -214,12 +214,17 @@ void BatchConverter::takeHeader(int terminator)
 
 void BatchConverter::writeRow()
 {
-    DeliveryOutcome outcome{DeliveryStatus::kInvalid, {}, false};
+    DeliveryStatus status = DeliveryStatus::kInvalid;
+    datelogic::DateText text;
     if (fieldCount() == headerWidth_) {
         const auto start = ParseIsoDate(field(startColumn_));
         const auto unit = ParseUnit(field(unitColumn_));
-        if (start && unit)
-            outcome = EvaluateDelivery(*start, field(durationColumn_), *unit, decimalSeparator_);
+        if (start && unit) {
+            const datelogic::DeliveryResult result =
+                datelogic::CalculateDelivery(*start, field(durationColumn_), *unit, decimalSeparator_);
+            status = StatusOf(result.outcome);
+            text = result.text;
+        }
     }
     const std::size_t width = fieldCount() > headerWidth_ ? fieldCount() : headerWidth_;
     for (std::size_t i = 0; i < width; ++i) {
@@ -227,9 +232,9 @@ void BatchConverter::writeRow()
             AppendCsvField(output_, field(i));
         output_.push_back(',');
     }
-    AppendCsvField(output_, outcome.text);
+    AppendCsvField(output_, text);
     output_.push_back(',');
-    output_.append(StatusName(outcome.status)).append(lineEnd_);
+    output_.append(StatusName(status)).append(lineEnd_);
 }
 
 // Parses one line at a time so that line_ is exact for every callback and

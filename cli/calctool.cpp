@@ -82,10 +82,11 @@ int RunSingle(const std::vector<std::string>& positionals, std::ostream& out, st
     if (!unit)
         return UsageError(err, "UNIT '" + unitText + "' is not one of days, weeks, months, years, none");
 
-    const DeliveryOutcome outcome = EvaluateDelivery(*start, durationText, *unit, decimalSeparator);
-    switch (outcome.status) {
+    const datelogic::DeliveryResult result =
+        datelogic::CalculateDelivery(*start, durationText, *unit, decimalSeparator);
+    switch (StatusOf(result.outcome)) {
     case DeliveryStatus::kOk:
-        out << outcome.text << '\n';
+        out << std::string_view(result.text) << '\n';
         return WrittenOrIoError(out, err, kExitOk);
     case DeliveryStatus::kOverflow:
         err << "Floating point overflow.\n";
@@ -94,7 +95,7 @@ int RunSingle(const std::vector<std::string>& positionals, std::ostream& out, st
     case DeliveryStatus::kInvalid:
         break;
     }
-    err << kToolName << ": " << DescribeEmptyOutcome(outcome, durationText, decimalSeparator) << '\n';
+    err << kToolName << ": " << DescribeEmptyOutcome(result.outcome, durationText) << '\n';
     return kExitEmpty;
 }
 
