@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Drives the real calculator in a real X server the way a person does: types a
 # duration, clicks a unit and "Copy Delivery Date", reads the clipboard from
-# outside the program, takes a screenshot and leaves through "&Exit".
+# outside the program, takes a screenshot, opens and closes the information
+# box and leaves through "&Exit". Then starts it once per font family alone
+# and scale (1 and 2) for screenshots of the splash, the window and the About
+# box, and checks what the window manager is told: the window types, the
+# window class, and where the captions are.
 #   window_e2e.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
@@ -84,6 +88,25 @@ mkdir -p "$output"
 import -window root "$output/e2e-screen.png"
 import -window "$window" "$output/e2e-window.png"
 
+# What the window manager is told the window is: the first, preferred, type
+# of _NET_WM_WINDOW_TYPE is $2 (Qt adds NORMAL after it for older managers).
+expect_type() {
+    local type
+    type=$(xprop -id "$1" -notype _NET_WM_WINDOW_TYPE)
+    [[ "$type" =~ ^"_NET_WM_WINDOW_TYPE = _NET_WM_WINDOW_TYPE_$2"(,|$) ]] || fail "$3: $type"
+}
+
+# The information box of "Help" is a dialog; Escape closes it.
+click_at 61 540
+wait_for 100 window_titled Information || fail "no information box after Help"
+information=$(window_titled Information)
+expect_type "$information" DIALOG "the information box"
+sleep 0.3
+import -window "$information" "$output/information-dejavu-x1.png"
+xdotool key Escape
+information_gone() { ! window_titled Information; }
+wait_for 100 information_gone || fail "Escape left the information box open"
+
 # The window manager ties the window to the desktop entry by its class.
 wm_class=$(xprop -id "$window" -notype WM_CLASS)
 [ "$wm_class" = 'WM_CLASS = "kestrune", "kestrune"' ] || fail "window class: $wm_class"
@@ -100,14 +123,6 @@ exit_program() {
     [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
 }
 exit_program
-
-# What the window manager is told the window is: the first, preferred, type
-# of _NET_WM_WINDOW_TYPE is $2 (Qt adds NORMAL after it for older managers).
-expect_type() {
-    local type
-    type=$(xprop -id "$1" -notype _NET_WM_WINDOW_TYPE)
-    [[ "$type" =~ ^"_NET_WM_WINDOW_TYPE = _NET_WM_WINDOW_TYPE_$2"(,|$) ]] || fail "$3: $type"
-}
 
 # The frame's top (the caption) is on the screen: the client's absolute top
 # less its offset inside the window manager's frame.
