@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -115,6 +117,14 @@ private:
     mainwindow::ErrorReporter previousReporter_;
     platform::HelpRequestHandler previousHelpHandler_;
 };
+
+void TestForm1::initTestCase()
+{
+    // The run with one font family alone needs that family installed.
+    const QString fonts = qEnvironmentVariable("KESTRUNE_FONT_FOLDER");
+    if (!fonts.isEmpty() && !QDir(fonts).exists())
+        QSKIP(qPrintable(QStringLiteral("the fonts of %1 are not installed").arg(fonts)));
+}
 
 void TestForm1::init()
 {
