@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "mainwindow/placement.h"
+#include "app/placement.h"
 
 namespace helpviewer {
 namespace {
@@ -196,7 +196,7 @@ void HelpWindow::bringToFront()
         if (const QScreen* desktop = screen()) {
             const QRect area = desktop->availableGeometry();
             resize(size().boundedTo(area.size() * 9 / 10));
-            mainwindow::PlaceCentred(this, area);
+            app::PlaceCentred(this, area);
         }
         placed_ = true;
     }

@@ -2,7 +2,7 @@
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "helpviewer/singleinstance.h"
-#include "mainwindow/fonts.h"
+#include "app/fonts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrune-help"));
-    mainwindow::UseProgramFace();
+    app::UseProgramFace();
 
     // Taking the name first decides which of several viewers started at
     // once (quick presses of F1) keeps the window; the others hand over.

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -14,12 +13,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kViewerFileName = "kestrune-help";
-
-HelpRequestHandler& handlerStorage()
-{
-    static HelpRequestHandler handler;
-    return handler;
-}
 
 // The viewer lies in the folder of the running program file.
 std::string viewerPath()
@@ -81,11 +74,9 @@ bool startDetached(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
-              std::uintptr_t data)
+bool WinHelpA([[maybe_unused]] std::uintptr_t owner, const char* helpFile,
+              std::uint32_t command, std::uintptr_t data)
 {
-    if (const HelpRequestHandler& handler = handlerStorage())
-        return handler(owner, helpFile, command, data);
     // The viewer's window stands on its own, so the owner goes no further.
     if (helpFile == nullptr)
         return false;
@@ -96,11 +87,6 @@ bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
     if (arguments.empty())
         return false;
     return startDetached(arguments);
-}
-
-HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler)
-{
-    return std::exchange(handlerStorage(), std::move(handler));
 }
 
 }  // namespace platform

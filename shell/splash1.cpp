@@ -11,10 +11,9 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "mainwindow/eventboundary.h"
-#include "platform/tickcount.h"
-#include "mainwindow/fonts.h"
-#include "mainwindow/placement.h"
+#include "app/application.h"
+#include "app/fonts.h"
+#include "app/placement.h"
 #include "shell/artwork.h"
 #include "shell/messagewait.h"
 
@@ -55,21 +54,22 @@ void Name(QWidget* widget, const QString& name, const QString& description = {})
 
 }  // namespace
 
-TSplash::TSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TSplash::TSplash(app::Application& application, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      application_(application)
 {
     Name(this, QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Kestrune Date Calculator"));
     // Closing the splash must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(mainwindow::PixelFont(11));
+    setFont(app::PixelFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(kClientSize);
 
     // Centred on the whole desktop, its caption on the part free for windows.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QPoint middle = mainwindow::CentredOnArea(kOuterSize, screen->virtualGeometry());
+    const QPoint middle = app::CentredOnArea(kOuterSize, screen->virtualGeometry());
     const QRect free = screen->availableVirtualGeometry();
     move(std::max(middle.x(), free.left()), std::max(middle.y(), free.top()));
 
@@ -83,8 +83,8 @@ TSplash::TSplash(QWidget* parent)
     Name(Label1, QStringLiteral("Label1"));
     Label1->setGeometry(256, 13, 321, 25);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setFont(mainwindow::PixelFont(24, true, true));
-    mainwindow::GrowToLineHeight(Label1);
+    Label1->setFont(app::PixelFont(24, true, true));
+    app::GrowToLineHeight(Label1);
 
     Memo1 = new QTextEdit(this);
     Name(Memo1, QStringLiteral("Memo1"));
@@ -140,11 +140,9 @@ void TSplash::HoldFor(std::int32_t count, const TickSource& ticks)
     }
 }
 
-void TSplash::HoldFor(std::int32_t count) { HoldFor(count, platform::GetTickCount); }
-
 void TSplash::closeEvent(QCloseEvent* event)
 {
-    mainwindow::RunHandler([&] { FormClose(event); });
+    application_.RunHandler([this, event] { FormClose(event); });
 }
 
 void TSplash::FormClose(QCloseEvent* event)

@@ -6,10 +6,11 @@
 #include <QScreen>
 #include <QTest>
 
+#include "app/application.h"
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/placement.h"
+#include "app/placement.h"
 #include "shell/about.h"
 #include "shell/splash1.h"
 
@@ -41,7 +42,7 @@ void PlacementTest::centredOnArea()
     QFETCH(QSize, frame);
     QFETCH(QRect, area);
     QFETCH(QPoint, corner);
-    QCOMPARE(mainwindow::CentredOnArea(frame, area), corner);
+    QCOMPARE(app::CentredOnArea(frame, area), corner);
 }
 
 void PlacementTest::windowsOpenWithTheirCaptionOnTheScreen()
@@ -49,11 +50,12 @@ void PlacementTest::windowsOpenWithTheirCaptionOnTheScreen()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(area.height() < 600, "run with QT_SCALE_FACTOR=2");
 
-    TForm1 form({2024, 3, 15}, '.');
+    app::Application application;
+    TForm1 form(application, {2024, 3, 15}, '.');
     QVERIFY(form.height() > area.height());  // taller than the screen
-    TSplash splash;
+    TSplash splash(application);
     QVERIFY(splash.width() > area.width());
-    TAboutBox about([] { return std::string("/nonexistent/kestrune"); });
+    TAboutBox about(application, [] { return std::string("/nonexistent/kestrune"); });
     helpviewer::HelpWindow help(QStringLiteral(KESTRUNE_HELP_FILE),
                                 [](QWidget*, const QString& complaint) { QFAIL(qPrintable(complaint)); });
     QVERIFY(help.showRequest(helpviewer::HelpRequest::ForContents()));

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "shell/splash1.h"
+#include "tests/support/recordingapplication.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ void SplashHoldTest::closingTheSplashDoesNotEndTheHold()
         return offset + static_cast<std::uint32_t>(clock.elapsed());
     };
 
-    QPointer<TSplash> splash = new TSplash;
+    testsupport::RecordingApplication app;
+    QPointer<TSplash> splash = new TSplash(app.application);
     splash->ShowAndPaint();
     QTimer::singleShot(20, splash.data(), &QWidget::close);
 
@@ -126,13 +128,15 @@ void SplashHoldTest::embeddedPictures()
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
 
-    TSplash splash;
+    testsupport::RecordingApplication app;
+    TSplash splash(app.application);
     QCOMPARE(splash.Image1->pixmap().size(), QSize(240, 180));
 }
 
 void SplashHoldTest::memoShowsNoCaretUntilClicked()
 {
-    TSplash splash;
+    testsupport::RecordingApplication app;
+    TSplash splash(app.application);
     QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));  // no task-bar entry
     splash.show();
     splash.activateWindow();

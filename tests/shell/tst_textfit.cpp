@@ -28,10 +28,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/application.h"
+#include "app/fonts.h"
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
-#include "mainwindow/eventboundary.h"
-#include "mainwindow/fonts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/informationbox.h"
 #include "mainwindow/tcalendar.h"
@@ -295,6 +295,7 @@ private:
     void expectWhole(QWidget* window, int atLeast);
 
     QString expectedFace_;
+    app::Application application_;  // with the standard error report
 };
 
 void TextFitTest::initTestCase()
@@ -303,8 +304,8 @@ void TextFitTest::initTestCase()
     if (!folder.isEmpty() && !QDir(folder).exists())
         QSKIP(qPrintable(QStringLiteral("the fonts of %1 are not installed").arg(folder)));
     expectedFace_ = qEnvironmentVariable("KESTRUNE_EXPECTED_FACE");
-    mainwindow::UseProgramFace();
-    qInfo("face %s at scale %s", qPrintable(QFontInfo(mainwindow::PixelFont(11)).family()),
+    app::UseProgramFace();
+    qInfo("face %s at scale %s", qPrintable(QFontInfo(app::PixelFont(11)).family()),
           qPrintable(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"))));
 }
 
@@ -320,7 +321,7 @@ void TextFitTest::expectWhole(QWidget* window, int atLeast)
 void TextFitTest::mainWindow()
 {
     // The widest date texts: the longest month name with a two-digit day.
-    TForm1 form({2024, 9, 30}, '.');
+    TForm1 form(application_, {2024, 9, 30}, '.');
     // 6 labels, 12 months, 2 date boxes, 1 duration, 4 units, 3 buttons,
     // 2 x 8 calendar texts, 3 menus.
     expectWhole(&form, 45);
@@ -328,27 +329,27 @@ void TextFitTest::mainWindow()
 
 void TextFitTest::splash()
 {
-    TSplash splash;
+    TSplash splash(application_);
     expectWhole(&splash, 10);  // the title and nine memo lines
 }
 
 void TextFitTest::aboutBox()
 {
     // The longest version text: the one for a program file without any.
-    TAboutBox box([] { return std::string("/nonexistent/kestrune"); });
+    TAboutBox box(application_, [] { return std::string("/nonexistent/kestrune"); });
     QCOMPARE(box.Version->text(), QStringLiteral("No FileVersionInfo found"));
     expectWhole(&box, 6);
 }
 
 void TextFitTest::informationBox()
 {
-    mainwindow::InformationBox box(nullptr, nullptr);
+    mainwindow::InformationBox box(application_, nullptr, nullptr);
     expectWhole(&box, 3);
 }
 
 void TextFitTest::errorReport()
 {
-    mainwindow::SetApplicationTitle(QStringLiteral("Kestrune Date Calculator"));
+    application_.SetTitle(QStringLiteral("Kestrune Date Calculator"));
     bool seen = false;
     QTimer::singleShot(0, this, [&] {
         QWidget* box = QApplication::activeModalWidget();
@@ -359,7 +360,7 @@ void TextFitTest::errorReport()
         QVERIFY2(findings.faults.isEmpty(), qPrintable(ReportOf(findings)));
         QVERIFY(findings.measured >= 2);  // the message and "OK"
     });
-    mainwindow::ShowErrorReport(QStringLiteral("'2025 ' is not a valid integer value"));
+    application_.ShowErrorReport(QStringLiteral("'2025 ' is not a valid integer value"));
     QVERIFY(seen);
 }
 

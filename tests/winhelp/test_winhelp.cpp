@@ -121,33 +121,4 @@ TEST_F(WinHelpTest, UnknownCommandStartsNothing)
     EXPECT_FALSE(fs::exists(record_));
 }
 
-TEST_F(WinHelpTest, InstalledHandlerTakesEveryRequest)
-{
-    struct Request {
-        std::uintptr_t owner;
-        std::string file;
-        std::uint32_t command;
-        std::uintptr_t data;
-    };
-    std::vector<Request> requests;
-    const platform::HelpRequestHandler previous = platform::SetHelpRequestHandler(
-        [&](std::uintptr_t owner, const char* file, std::uint32_t command, std::uintptr_t data) {
-            requests.push_back({owner, file, command, data});
-            return true;
-        });
-    EXPECT_FALSE(previous);
-
-    EXPECT_TRUE(platform::WinHelpA(42, "a.hlp", platform::kHelpTopic, 7));
-    EXPECT_TRUE(platform::WinHelpA(42, "a.hlp", platform::kHelpContents, 0));
-    EXPECT_TRUE(platform::SetHelpRequestHandler(previous));
-
-    ASSERT_EQ(requests.size(), 2U);
-    EXPECT_EQ(requests[0].owner, 42U);
-    EXPECT_EQ(requests[0].file, "a.hlp");
-    EXPECT_EQ(requests[0].command, platform::kHelpTopic);
-    EXPECT_EQ(requests[0].data, 7U);
-    EXPECT_EQ(requests[1].command, platform::kHelpContents);
-    EXPECT_FALSE(fs::exists(record_));
-}
-
 }  // namespace

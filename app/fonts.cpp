@@ -1,4 +1,4 @@
-#include "mainwindow/fonts.h"
+#include "app/fonts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 
-namespace mainwindow {
+namespace app {
 
 QString ProgramFamily()
 {
@@ -172,4 +172,4 @@ void FitLabelWithin(QWidget* label, int left, int right)
     GrowToLineHeight(label);
 }
 
-}  // namespace mainwindow
+}  // namespace app

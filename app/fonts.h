@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace mainwindow {
+namespace app {
 
 // The first installed family of a fixed list; DejaVu Sans, which every Debian
 // system has, comes first.
@@ -19,11 +19,11 @@ QFont PixelFont(int pixels, bool bold = false, bool italic = false);
 // face at the system's size. Call once the application object exists.
 void UseProgramFace();
 
-}  // namespace mainwindow
+}  // namespace app
 
 class QWidget;
 
-namespace mainwindow {
+namespace app {
 
 // The outer width at which `control` shows each of `texts` whole on one
 // line in its own font, with its frame and margins: a label, a line edit, a
@@ -44,4 +44,4 @@ void GrowToLineHeight(QWidget* control);
 // [left, right); a text wider than that gets a smaller font, a pixel at a time.
 void FitLabelWithin(QWidget* label, int left, int right);
 
-}  // namespace mainwindow
+}  // namespace app

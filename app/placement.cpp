@@ -1,9 +1,9 @@
-#include "mainwindow/placement.h"
+#include "app/placement.h"
 
 #include <QWidget>
 #include <algorithm>
 
-namespace mainwindow {
+namespace app {
 
 QPoint CentredOnArea(QSize frame, const QRect& area)
 {
@@ -20,4 +20,4 @@ void PlaceCentred(QWidget* window, const QRect& area)
     window->move(CentredOnArea(window->frameGeometry().size(), area));
 }
 
-}  // namespace mainwindow
+}  // namespace app

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace mainwindow {
+namespace app {
 
 // The top-left corner of a frame of `frame` size centred on `area`, moved
 // down and right onto the area where it would start above or left of it.
@@ -18,4 +18,4 @@ QPoint CentredOnArea(QSize frame, const QRect& area);
 // Moves a window so that its frame is centred on `area` as above.
 void PlaceCentred(QWidget* window, const QRect& area);
 
-}  // namespace mainwindow
+}  // namespace app
