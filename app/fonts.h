@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace app {
 
 // The first installed family of a fixed list; DejaVu Sans, which every Debian
@@ -18,12 +20,6 @@ QFont PixelFont(int pixels, bool bold = false, bool italic = false);
 // Gives the application font (message boxes, the help viewer) the program's
 // face at the system's size. Call once the application object exists.
 void UseProgramFace();
-
-}  // namespace app
-
-class QWidget;
-
-namespace app {
 
 // The outer width at which `control` shows each of `texts` whole on one
 // line in its own font, with its frame and margins: a label, a line edit, a
