@@ -14,10 +14,7 @@
 #include "cli/deliveryoutcome.h"
 #include "cli/exitcodes.h"
 #include "cli/toolinput.h"
-
-#ifndef KESTRUNE_VERSION
-#error "KESTRUNE_VERSION must come from the build"
-#endif
+#include "kestrune_version.h"
 
 namespace cli {
 

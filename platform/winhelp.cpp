@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ std::vector<std::string> viewerArguments(const std::string& viewer, const char* 
 // returns as soon as it is on its way. The intermediate child starts a new
 // session, forks the viewer and leaves at once; reaping it here means no
 // zombie remains, and the viewer, orphaned, belongs to init from then on.
-// Between fork and exec only async-signal-safe calls are made.
+// The viewer gets /dev/null as standard input. Between fork and exec only
+// async-signal-safe calls are made.
 bool startDetached(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -60,6 +62,12 @@ bool startDetached(const std::vector<std::string>& arguments)
         setsid();
         const pid_t viewer = fork();
         if (viewer == 0) {
+            // The viewer reads nothing from the calculator's terminal.
+            const int null = open("/dev/null", O_RDONLY);
+            if (null >= 0 && null != STDIN_FILENO) {
+                dup2(null, STDIN_FILENO);
+                close(null);
+            }
             closefrom(STDERR_FILENO + 1);
             execv(argv[0], argv.data());
             _exit(127);

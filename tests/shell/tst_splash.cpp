@@ -101,8 +101,8 @@ void SplashHoldTest::closingTheSplashDoesNotEndTheHold()
     // Real time, offset so that the counter wraps while the hold runs.
     QElapsedTimer clock;
     clock.start();
-    const std::uint32_t offset = 0xFFFFFFFFu - 40;
-    const auto ticks = [&clock, offset] {
+    constexpr std::uint32_t offset = 0xFFFFFFFFu - 40;
+    const auto ticks = [&clock] {
         return offset + static_cast<std::uint32_t>(clock.elapsed());
     };
 
