@@ -32,8 +32,19 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerName)
     return true;
 }
 
-std::optional<datelogic::CalendarDate> ParseIsoDate(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today)
+{
+    text = TrimBlanks(text);
+    if (EqualsIgnoringCase(text, "today"))
+        return today;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
@@ -49,9 +60,17 @@ std::optional<datelogic::CalendarDate> ParseIsoDate(std::string_view text)
 
 std::optional<int> ParseUnit(std::string_view text)
 {
-    static constexpr std::array<std::string_view, 4> kUnitNames{"days", "weeks", "months", "years"};
-    for (std::size_t i = 0; i < kUnitNames.size(); ++i) {
-        if (EqualsIgnoringCase(text, kUnitNames[i]))
+    struct UnitNames {
+        std::string_view singular;
+        std::string_view letter;
+    };
+    static constexpr std::array<UnitNames, 4> kUnits{{{"day", "d"}, {"week", "w"}, {"month", "m"}, {"year", "y"}}};
+    text = TrimBlanks(text);
+    std::string_view singular = text;
+    if (singular.size() > 1 && (singular.back() == 's' || singular.back() == 'S'))
+        singular.remove_suffix(1);
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        if (EqualsIgnoringCase(singular, kUnits[i].singular) || EqualsIgnoringCase(text, kUnits[i].letter))
             return static_cast<int>(i);
     }
     if (EqualsIgnoringCase(text, "none"))
