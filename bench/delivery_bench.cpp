@@ -1,11 +1,10 @@
-// The duration-text conversion and one whole delivery calculation, with the
-// pieces of the calculation measured alone so a slow whole can be split.
+// The duration-text conversion, the date text and one whole delivery
+// calculation, so a slow whole can be split into its pieces.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <string>
 
-#include "datelogic/calendarstate.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
 #include "datelogic/numbertext.h"
@@ -37,55 +36,37 @@ void BM_MakeDateString(benchmark::State& state)
 }
 BENCHMARK(BM_MakeDateString);
 
-// Each run gets another duration and unit, so the calendar really moves.
+// Each run gets another duration and unit, so the result really changes.
 constexpr std::array<const char*, 4> kRunDurations{"3", "1.5", "21", "2"};
 constexpr std::array<int, 4> kRunUnits{datelogic::kWeeks, datelogic::kDays, datelogic::kDays, datelogic::kMonths};
 
-// The calculation's arithmetic alone, without the roles and the text: the
-// difference to BM_CalculateDeliveryDate is what the roles and text cost.
-void BM_ComputeDeliveryDate(benchmark::State& state)
+// One whole calculation as the window and the batch tool run it: conversion,
+// arithmetic, decomposition and the date text.
+void BM_CalculateDelivery(benchmark::State& state)
 {
     const std::array<std::string, 4> durations{kRunDurations[0], kRunDurations[1], kRunDurations[2],
                                                kRunDurations[3]};
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(datelogic::ComputeDeliveryDate({2024, 3, 15}, durations[i], kRunUnits[i], '.'));
+        benchmark::DoNotOptimize(datelogic::CalculateDelivery({2024, 3, 15}, durations[i], kRunUnits[i], '.'));
         i = (i + 1) % durations.size();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ComputeDeliveryDate);
+BENCHMARK(BM_CalculateDelivery);
 
-// The five roles as plain members; the delivery calendar is a CalendarState.
-class PlainRoles final : public datelogic::DeliveryRoles {
-public:
-    CalendarDate start{2024, 3, 15};
-    std::string duration = "0";
-    int unit = datelogic::kDays;
-    datelogic::CalendarState deliveryCalendar{{2024, 3, 15}};
-    std::string deliveryText;
-
-    CalendarDate startDate() const override { return start; }
-    std::string durationText() const override { return duration; }
-    int unitIndex() const override { return unit; }
-    void takeDeliveryDate(CalendarDate date) override { deliveryCalendar.takeDate(date); }
-    void setDeliveryText(const std::string& text) override { deliveryText = text; }
-};
-
-void BM_CalculateDeliveryDate(benchmark::State& state)
+// Durations that are not numbers: they end in the conversion, with no
+// exception and no message built, so they cost less than an ordinary run.
+void BM_CalculateDeliveryNotANumber(benchmark::State& state)
 {
-    // Setting the inputs is a few nanoseconds, far below the pause-timer's.
-    PlainRoles roles;
+    const std::array<std::string, 4> durations{"soon", "12abc", "", "1,5"};
     std::size_t i = 0;
     for (auto _ : state) {
-        roles.duration = kRunDurations[i];
-        roles.unit = kRunUnits[i];
-        i = (i + 1) % kRunDurations.size();
-        datelogic::CalculateDeliveryDate(roles, '.');
-        benchmark::DoNotOptimize(roles.deliveryText.data());
+        benchmark::DoNotOptimize(datelogic::CalculateDelivery({2024, 3, 15}, durations[i], datelogic::kDays, '.'));
+        i = (i + 1) % durations.size();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CalculateDeliveryDate);
+BENCHMARK(BM_CalculateDeliveryNotANumber);
 
 }  // namespace

@@ -3,10 +3,6 @@
 #include <optional>
 
 #include "cli/toolinput.h"
-#include "datelogic/datetext.h"
-#include "datelogic/delivery.h"
-#include "datelogic/errors.h"
-#include "datelogic/numbertext.h"
 
 namespace cli {
 
@@ -33,6 +29,30 @@ std::string_view ReasonText(RowReason reason)
     return "";
 }
 
+namespace {
+
+RowReason ReasonOf(datelogic::DeliveryOutcome outcome)
+{
+    using datelogic::DeliveryOutcome;
+    switch (outcome) {
+    case DeliveryOutcome::kOk:
+        return RowReason::kNone;
+    case DeliveryOutcome::kNotANumber:
+        return RowReason::kNotANumber;
+    case DeliveryOutcome::kShiftOutOfRange:
+        return RowReason::kShiftOutOfRange;
+    case DeliveryOutcome::kBeforeYear1:
+        return RowReason::kBeforeYear1;
+    case DeliveryOutcome::kAfterYear9999:
+        return RowReason::kAfterYear9999;
+    case DeliveryOutcome::kOverflow:
+        return RowReason::kOverflow;
+    }
+    return RowReason::kNone;
+}
+
+}  // namespace
+
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today)
 {
@@ -47,30 +67,9 @@ RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText
         outcome.reason = RowReason::kUnknownUnit;
         return outcome;
     }
-    try {
-        const datelogic::CalendarDate delivery =
-            datelogic::ComputeDeliveryDate(*start, durationText, *unit, decimalSeparator);
-        if (delivery.year > 9999) {
-            outcome.status = DeliveryStatus::kEmpty;
-            outcome.reason = RowReason::kAfterYear9999;
-            return outcome;
-        }
-        outcome.status = DeliveryStatus::kOk;
-        outcome.reason = delivery.isNull() ? RowReason::kBeforeYear1 : RowReason::kNone;
-        outcome.date = delivery;
-        outcome.dateText = datelogic::MakeDateString(delivery);
-    } catch (const datelogic::EConvertError&) {
-        outcome.status = DeliveryStatus::kEmpty;
-        try {
-            datelogic::StrToFloat(durationText, decimalSeparator);
-            outcome.reason = RowReason::kShiftOutOfRange;
-        } catch (const datelogic::EConvertError&) {
-            outcome.reason = RowReason::kNotANumber;
-        }
-    } catch (const datelogic::EFloatingOverflow&) {
-        outcome.status = DeliveryStatus::kOverflow;
-        outcome.reason = RowReason::kOverflow;
-    }
+    outcome.result = datelogic::CalculateDelivery(*start, durationText, *unit, decimalSeparator);
+    outcome.status = StatusOf(outcome.result.outcome);
+    outcome.reason = ReasonOf(outcome.result.outcome);
     return outcome;
 }
 
@@ -78,7 +77,8 @@ void AppendIsoDeliveryDate(std::string& out, const RowOutcome& outcome)
 {
     if (outcome.status != DeliveryStatus::kOk)
         return;
-    const datelogic::CalendarDate date = outcome.date;
+    // Before year 1 there is no date: year, month and day 0.
+    const datelogic::CalendarDate date = outcome.result.calendarDate.value_or(datelogic::CalendarDate{});
     char text[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
     const auto put = [&](std::size_t first, std::size_t digits, unsigned value) {
         for (std::size_t i = first + digits; i-- > first; value /= 10)

@@ -8,6 +8,7 @@
 
 #include "cli/deliveryoutcome.h"
 #include "datelogic/calendar.h"
+#include "datelogic/delivery.h"
 
 namespace cli {
 
@@ -28,11 +29,10 @@ std::string_view ReasonText(RowReason reason);
 struct RowOutcome {
     DeliveryStatus status = DeliveryStatus::kInvalid;
     RowReason reason = RowReason::kNone;
-    // The delivery date for a plain date.
-    datelogic::CalendarDate date{};
-    std::string dateText;
+    // The calculation's, when the start and the unit could be read.
+    datelogic::DeliveryResult result{};
     // The delivery text: the date text, "?Month? 0, 0" before year 1, or empty.
-    std::string_view text() const { return dateText; }
+    std::string_view text() const { return result.text; }
 };
 
 // Reads the start and unit as the tool does (cli/toolinput.h) and runs the

@@ -38,13 +38,23 @@ bool IsComposable(std::uint16_t year, std::uint16_t month, std::uint16_t day)
     return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
+namespace {
+
+// ComposeDate for a date already known to compose.
+DateValue composeChecked(std::uint16_t year, std::uint16_t month, std::uint16_t day)
+{
+    const std::int32_t y = year - 1;                                   // [0, 9998]
+    const std::int32_t dayOfYear = kDaysBeforeMonth[LeapYear(year)][month] + day;  // [1, 366]
+    return 365 * y + y / 4 - y / 100 + y / 400 + dayOfYear - static_cast<std::int32_t>(kDayNumberOfZero);
+}
+
+}  // namespace
+
 DateValue ComposeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
     if (!IsComposable(year, month, day))
         failEncode();
-    const std::int32_t y = year - 1;                                   // [0, 9998]
-    const std::int32_t dayOfYear = kDaysBeforeMonth[LeapYear(year)][month] + day;  // [1, 366]
-    return 365 * y + y / 4 - y / 100 + y / 400 + dayOfYear - static_cast<std::int32_t>(kDayNumberOfZero);
+    return composeChecked(year, month, day);
 }
 
 DateValue ComposeDate(CalendarDate date) { return ComposeDate(date.year, date.month, date.day); }
@@ -91,42 +101,58 @@ CalendarDate LocalToday() { return LocalDateOf(std::time(nullptr)); }
 // clamped first; only then are the fractional days (30 to the month) added,
 // so they are never clamped away. Both sums stay in extended precision and are
 // rounded once.
-DateValue AddMonthsToDate(DateValue date, Extended months)
+std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months)
 {
     const CalendarDate source = DecomposeDate(date);
     const Extended whole = std::trunc(months);
     // A million months move any date out of the years 1..9999; NaN lands here too.
     if (source.isNull() || !(std::fabs(whole) < 1e6L))
-        failEncode();
+        return std::nullopt;
     const std::int64_t monthIndex = source.month - 1 + static_cast<std::int64_t>(whole);  // (-1e6, 1e6)
     const std::int64_t yearShift = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);
     const std::int64_t year = source.year + yearShift;
     const auto month = static_cast<std::uint16_t>(monthIndex - yearShift * 12 + 1);  // [1, 12]
     if (year < 1 || year > 9999)
-        failEncode();
+        return std::nullopt;
     const auto shiftedYear = static_cast<std::uint16_t>(year);
     const std::uint16_t lastDay = DaysInMonth(shiftedYear, month);
     const std::uint16_t day = source.day > lastDay ? lastDay : source.day;
-    const Extended composed = ComposeDate(shiftedYear, month, day);
+    const Extended composed = composeChecked(shiftedYear, month, day);
     const Extended dateFraction = static_cast<Extended>(date) - std::trunc(static_cast<Extended>(date));
     return static_cast<DateValue>(((months - whole) * 30.0L + composed) + dateFraction);
 }
 
-DateValue AddYearsToDate(DateValue date, Extended years)
+std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years)
 {
     const CalendarDate source = DecomposeDate(date);
     const Extended whole = std::trunc(years);
     if (source.isNull() || !(std::fabs(whole) < 1e5L))
-        failEncode();
+        return std::nullopt;
     const std::int64_t year = source.year + static_cast<std::int64_t>(whole);
     if (year < 1 || year > 9999)
-        failEncode();
+        return std::nullopt;
     const auto shiftedYear = static_cast<std::uint16_t>(year);
     const std::uint16_t day =
         source.month == 2 && source.day == 29 && !LeapYear(shiftedYear) ? 28 : source.day;
-    const Extended composed = ComposeDate(shiftedYear, source.month, day);
+    const Extended composed = composeChecked(shiftedYear, source.month, day);
     const Extended dateFraction = static_cast<Extended>(date) - std::trunc(static_cast<Extended>(date));
     return static_cast<DateValue>(((years - whole) * 365.25L + composed) + dateFraction);
+}
+
+DateValue AddMonthsToDate(DateValue date, Extended months)
+{
+    const std::optional<DateValue> shifted = TryAddMonthsToDate(date, months);
+    if (!shifted)
+        failEncode();
+    return *shifted;
+}
+
+DateValue AddYearsToDate(DateValue date, Extended years)
+{
+    const std::optional<DateValue> shifted = TryAddYearsToDate(date, years);
+    if (!shifted)
+        failEncode();
+    return *shifted;
 }
 
 }  // namespace datelogic

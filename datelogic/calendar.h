@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "datelogic/errors.h"
 
@@ -55,8 +56,13 @@ inline CalendarDate DecomposeDate(DateValue value);
 CalendarDate LocalDateOf(std::time_t moment);
 CalendarDate LocalToday();
 
+// The shifts fail with the composing failure when the whole part of the count
+// takes the year outside 1..9999 or the date lies before 1 January 0001.
 DateValue AddMonthsToDate(DateValue date, Extended months);
 DateValue AddYearsToDate(DateValue date, Extended years);
+// The same shifts without the exception: none where those would fail.
+std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months);
+std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years);
 
 // Decomposition is on every hot path (each calculation, each calendar move),
 // so its common case, a whole DateValue, is inlined; the millisecond

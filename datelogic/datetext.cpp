@@ -29,23 +29,26 @@ char* writeDecimal(char* out, std::uint16_t value)
 
 }  // namespace
 
-std::string MakeDateString(std::uint16_t year, std::uint16_t month, std::uint16_t day)
+DateText::DateText(CalendarDate date)
 {
-    // Assembled on the stack: most texts then fit the string's own small
-    // buffer and need no allocation. "September 30, 65535" is the longest.
-    char text[24];
-    const char* name = CalculateMonth(month);
-    const std::size_t nameLength = std::strlen(name);  // at most 9
-    std::memcpy(text, name, nameLength);
-    char* end = text + nameLength;
+    const char* name = CalculateMonth(date.month);
+    const std::size_t nameLength = std::strlen(name);  // [7, 9]
+    char* const begin = chars_.data();
+    std::memcpy(begin, name, nameLength);
+    char* end = begin + nameLength;
     *end++ = ' ';
-    end = writeDecimal(end, day);
+    end = writeDecimal(end, date.day);  // [1, 5] digits
     *end++ = ',';
     *end++ = ' ';
-    end = writeDecimal(end, year);
-    return std::string(text, end);
+    end = writeDecimal(end, date.year);  // [1, 5] digits: at most 9 + 1 + 5 + 2 + 5 = 22
+    size_ = static_cast<std::uint8_t>(end - begin);
 }
 
-std::string MakeDateString(CalendarDate date) { return MakeDateString(date.year, date.month, date.day); }
+std::string MakeDateString(std::uint16_t year, std::uint16_t month, std::uint16_t day)
+{
+    return std::string(DateText({year, month, day}).view());
+}
+
+std::string MakeDateString(CalendarDate date) { return std::string(DateText(date).view()); }
 
 }  // namespace datelogic

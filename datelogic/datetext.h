@@ -2,12 +2,34 @@
 // every locale; numbers are plain unsigned decimal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "datelogic/calendar.h"
 
 namespace datelogic {
+
+// A date text held inline, with no allocation. Day and year are not
+// validated, so the longest is "September 65535, 65535", 22 characters.
+// Empty by default.
+class DateText {
+public:
+    static constexpr std::size_t kCapacity = 22;
+
+    DateText() = default;
+    explicit DateText(CalendarDate date);
+
+    std::string_view view() const { return {chars_.data(), size_}; }
+    operator std::string_view() const { return view(); }
+    bool empty() const { return size_ == 0; }
+    friend bool operator==(const DateText& text, std::string_view other) { return text.view() == other; }
+
+private:
+    std::array<char, kCapacity> chars_{};
+    std::uint8_t size_ = 0;  // [0, kCapacity]
+};
 
 // "January" .. "December"; "?Month?" for any other number.
 const char* CalculateMonth(std::uint16_t month);

@@ -1,51 +1,59 @@
 #include "datelogic/delivery.h"
 
-#include "datelogic/datetext.h"
 #include "datelogic/numbertext.h"
 
 namespace datelogic {
+namespace {
 
-DateValue DeliveryDateValue(DateValue start, double n, int unitIndex)
-{
-    switch (unitIndex) {
-    case kDays:
-        return RoundToDouble(static_cast<Extended>(start) + n);
-    case kWeeks:
-        return RoundToDouble(static_cast<Extended>(start) + static_cast<Extended>(n) * 7);
-    case kMonths:
-        return AddMonthsToDate(start, n);
-    case kYears:
-        return AddYearsToDate(start, n);
-    default:
-        return 0;
-    }
-}
+DeliveryResult Failed(DeliveryOutcome outcome) { return {outcome, std::nullopt, DateText()}; }
 
-CalendarDate ComputeDeliveryDate(CalendarDate start, std::string_view durationText, int unitIndex,
+}  // namespace
+
+DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
                                  char decimalSeparator)
 {
-    const double n = StrToFloat(durationText, decimalSeparator);
-    return DecomposeDate(DeliveryDateValue(ComposeDate(start), n, unitIndex));
-}
+    const std::optional<Extended> duration = TryTextToExtended(durationText, decimalSeparator);
+    if (!duration)
+        return Failed(DeliveryOutcome::kNotANumber);
+    const std::optional<double> n = TryRoundToDouble(*duration);
+    if (!n)
+        return Failed(DeliveryOutcome::kOverflow);
+    if (!IsComposable(start.year, start.month, start.day))
+        return Failed(DeliveryOutcome::kShiftOutOfRange);
+    const Extended startValue = ComposeDate(start);
 
-DateValue CalculateStartDateTime(const DeliveryRoles& roles) { return ComposeDate(roles.startDate()); }
-
-void ClearDeliveryInfo(DeliveryRoles& roles) { roles.setDeliveryText(std::string()); }
-
-void CalculateDeliveryDate(DeliveryRoles& roles, char decimalSeparator)
-{
-    try {
-        const double n = StrToFloat(roles.durationText(), decimalSeparator);
-        const int unitIndex = roles.unitIndex();
-        const CalendarDate delivery = DecomposeDate(DeliveryDateValue(CalculateStartDateTime(roles), n, unitIndex));
-        // Before 1 January 0001 the calendar keeps its date; the text still
-        // shows what the decomposition gave.
-        if (!delivery.isNull())
-            roles.takeDeliveryDate(delivery);  // may run a nested calculation
-        roles.setDeliveryText(MakeDateString(delivery));
-    } catch (const EConvertError&) {
-        ClearDeliveryInfo(roles);
+    // Days and weeks are summed in the extended type and rounded once.
+    std::optional<DateValue> result;
+    switch (unitIndex) {
+    case kDays:
+    case kWeeks:
+        // Only the weeks' product can pass the double range: a start is
+        // below 3e6, far under the last step between doubles near the top.
+        result = TryRoundToDouble(startValue + static_cast<Extended>(*n) * (unitIndex == kWeeks ? 7 : 1));
+        if (!result)
+            return Failed(DeliveryOutcome::kOverflow);
+        break;
+    case kMonths:
+        result = TryAddMonthsToDate(startValue, *n);
+        if (!result)
+            return Failed(DeliveryOutcome::kShiftOutOfRange);
+        break;
+    case kYears:
+        result = TryAddYearsToDate(startValue, *n);
+        if (!result)
+            return Failed(DeliveryOutcome::kShiftOutOfRange);
+        break;
+    default:
+        result = 0;
+        break;
     }
+
+    const CalendarDate delivery = DecomposeDate(*result);
+    if (delivery.isNull())  // the calendar keeps its date; the text still shows the decomposition
+        return {DeliveryOutcome::kBeforeYear1, std::nullopt, DateText(delivery)};
+    if (delivery.year > 9999)
+        return Failed(DeliveryOutcome::kAfterYear9999);
+    return {DeliveryOutcome::kOk, delivery, DateText(delivery)};
 }
 
 }  // namespace datelogic

@@ -1,46 +1,44 @@
-// The delivery calculation: start date + duration text in a unit, written to
-// a delivery calendar and a delivery text. It reaches its inputs and outputs
-// only through DeliveryRoles, so a window binds its controls and tests or the
-// batch tool bind plain objects.
+// The delivery calculation: a start date plus a duration typed as text in a
+// unit gives the delivery date. One pure function takes the inputs and says
+// what the delivery calendar and the delivery text are to show; the window
+// reads its controls, calls it and applies the result, and the batch tool
+// calls it per row.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "datelogic/calendar.h"
+#include "datelogic/datetext.h"
 
 namespace datelogic {
 
 enum DurationUnitIndex : int { kDays = 0, kWeeks = 1, kMonths = 2, kYears = 3 };
 
-class DeliveryRoles {
-public:
-    virtual ~DeliveryRoles() = default;
-    virtual CalendarDate startDate() const = 0;
-    virtual std::string durationText() const = 0;
-    // 0 days, 1 weeks, 2 months, 3 years; -1 when no unit is selected.
-    virtual int unitIndex() const = 0;
-    // The delivery calendar's whole-date move (CalendarState::takeDate); it
-    // may throw EConvertError and may re-enter the calculation when it
-    // notifies its change.
-    virtual void takeDeliveryDate(CalendarDate date) = 0;
-    virtual void setDeliveryText(const std::string& text) = 0;
+enum class DeliveryOutcome : std::uint8_t {
+    kOk,               // a date of the years 1 to 9999
+    kNotANumber,       // the duration text does not convert
+    kShiftOutOfRange,  // a month or year shift leaves the years 1 to 9999 (or the start is no date)
+    kBeforeYear1,      // the result lies before 1 January 0001: shown as "?Month? 0, 0"
+    kAfterYear9999,    // the result lies after 31 December 9999, which no calendar can show
+    kOverflow,         // the duration, or weeks times 7, is too large for a double
 };
 
-// The result DateValue of a start and a duration n in the given unit; any
-// unit index other than 0..3 gives 0 (30 December 1899).
-DateValue DeliveryDateValue(DateValue start, double n, int unitIndex);
+struct DeliveryResult {
+    DeliveryOutcome outcome;
+    // The date the delivery calendar moves to; none: it keeps its date.
+    std::optional<CalendarDate> calendarDate;
+    // The delivery date box's text: the date text for kOk and kBeforeYear1,
+    // empty otherwise.
+    DateText text;
+};
 
-// Converts the text, computes and decomposes the result. Throws EConvertError
-// (text not a number, shift out of range) or EFloatingOverflow. A year above
-// 9999 or 0/0/0 comes back as it is: what to show for it is the caller's.
-CalendarDate ComputeDeliveryDate(CalendarDate start, std::string_view durationText,
-                                 int unitIndex, char decimalSeparator);
-
-DateValue CalculateStartDateTime(const DeliveryRoles& roles);
-void ClearDeliveryInfo(DeliveryRoles& roles);
-// One run: conversion failures empty the delivery text and leave the
-// calendar as it was; EFloatingOverflow passes out to the caller.
-void CalculateDeliveryDate(DeliveryRoles& roles, char decimalSeparator);
+// One calculation. unitIndex: 0 days, 1 weeks, 2 months, 3 years; any other
+// (-1: no unit selected) gives 30 December 1899. Throws nothing. kOverflow is
+// the one outcome the window does not absorb: it raises the floating-point
+// overflow, and the outputs keep what they showed.
+DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
+                                 char decimalSeparator);
 
 }  // namespace datelogic

@@ -22,9 +22,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-// The exponent's digits are taken only while it is below 500, so it never
-// exceeds 4999 and a longer run of digits is left over.
-constexpr int kExponentDigitLimit = 500;
+// The exponent's digits are taken only while its value is below this, so it
+// never exceeds 4999 and a longer run of digits is left over.
+constexpr int kExponentValueLimit = 500;
 
 // Rounding to double overflows from the midpoint between the largest double
 // and 2^1024 upwards: ties go to the even neighbour, which is 2^1024.
@@ -68,7 +68,7 @@ std::optional<Extended> exactlyRepresentable(std::string_view integerDigits, std
 
 }  // namespace
 
-Extended TextToExtended(std::string_view text, char decimalSeparator)
+std::optional<Extended> TryTextToExtended(std::string_view text, char decimalSeparator)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -92,7 +92,7 @@ Extended TextToExtended(std::string_view text, char decimalSeparator)
     }
     const std::size_t fractionEnd = separatorSeen ? i : fractionStart;
     if (integerEnd == integerStart && !separatorSeen)
-        failFloat(text);
+        return std::nullopt;
 
     std::int64_t exponent = 0;  // [-4999, 4999]
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
@@ -100,7 +100,7 @@ Extended TextToExtended(std::string_view text, char decimalSeparator)
         bool exponentNegative = false;
         if (i < n && (text[i] == '+' || text[i] == '-'))
             exponentNegative = text[i++] == '-';
-        while (i < n && isDigit(text[i]) && exponent < kExponentDigitLimit)
+        while (i < n && isDigit(text[i]) && exponent < kExponentValueLimit)
             exponent = exponent * 10 + (text[i++] - '0');
         if (exponentNegative)
             exponent = -exponent;
@@ -108,7 +108,7 @@ Extended TextToExtended(std::string_view text, char decimalSeparator)
     while (i < n && text[i] == ' ')
         ++i;
     if (i != n)
-        failFloat(text);
+        return std::nullopt;
 
     // The digits before and after the separator form one whole number; the
     // separator only shifts the power of ten.
@@ -137,15 +137,31 @@ Extended TextToExtended(std::string_view text, char decimalSeparator)
     errno = 0;
     const Extended magnitude = std::strtold(digits.c_str(), nullptr);
     if (std::isinf(magnitude))
-        failFloat(text);  // beyond the extended range: not a number
+        return std::nullopt;  // beyond the extended range: not a number
     return negative ? -magnitude : magnitude;
+}
+
+Extended TextToExtended(std::string_view text, char decimalSeparator)
+{
+    const std::optional<Extended> value = TryTextToExtended(text, decimalSeparator);
+    if (!value)
+        failFloat(text);
+    return *value;
+}
+
+std::optional<double> TryRoundToDouble(Extended value)
+{
+    if (std::fabs(value) >= kDoubleOverflowThreshold)
+        return std::nullopt;
+    return static_cast<double>(value);
 }
 
 double RoundToDouble(Extended value)
 {
-    if (std::fabs(value) >= kDoubleOverflowThreshold)
+    const std::optional<double> rounded = TryRoundToDouble(value);
+    if (!rounded)
         throw EFloatingOverflow();
-    return static_cast<double>(value);
+    return *rounded;
 }
 
 double StrToFloat(std::string_view text, char decimalSeparator)

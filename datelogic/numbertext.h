@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "datelogic/calendar.h"
@@ -17,6 +18,11 @@ Extended TextToExtended(std::string_view text, char decimalSeparator);
 // Rounds to double; a magnitude beyond the double range raises
 // EFloatingOverflow instead of becoming infinity.
 double RoundToDouble(Extended value);
+
+// The same two without an exception, for callers that meet failing texts as
+// often as good ones: none where the throwing form would fail.
+std::optional<Extended> TryTextToExtended(std::string_view text, char decimalSeparator);
+std::optional<double> TryRoundToDouble(Extended value);
 
 // TextToExtended followed by RoundToDouble.
 double StrToFloat(std::string_view text, char decimalSeparator);

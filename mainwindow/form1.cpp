@@ -77,32 +77,13 @@ QString FromStd(const std::string& text) { return QString::fromStdString(text); 
 
 }  // namespace
 
-// The five roles of the delivery calculation, bound to the window's controls.
-class TForm1::Roles : public datelogic::DeliveryRoles {
-public:
-    explicit Roles(TForm1& form) : form_(form) {}
-
-    datelogic::CalendarDate startDate() const override { return form_.calStartMonth->Date(); }
-    std::string durationText() const override { return form_.ebDelivery->text().toStdString(); }
-    int unitIndex() const override { return form_.lbDeliveryPeriod->currentRow(); }
-    void takeDeliveryDate(datelogic::CalendarDate date) override
-    {
-        form_.calDeliveryMonth->TakeDate(date);
-    }
-    void setDeliveryText(const std::string& text) override { form_.setDeliveryText(FromStd(text)); }
-
-private:
-    TForm1& form_;
-};
-
 TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
       today_(today),
-      decimalSeparator_(decimalSeparator),
-      roles_(std::make_unique<Roles>(*this))
+      decimalSeparator_(decimalSeparator)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestrune Date Calculator by Tervanis Inc."));
@@ -481,14 +462,25 @@ void TForm1::MakeStartDateString()
     ebStartDate->setCursorPosition(0);  // show the text from its start
 }
 
-void TForm1::CalculateDeliveryDate() { datelogic::CalculateDeliveryDate(*roles_, decimalSeparator_); }
-
-datelogic::DateValue TForm1::CalculateStartDateTime() const
+void TForm1::CalculateDeliveryDate()
 {
-    return datelogic::CalculateStartDateTime(*roles_);
+    const datelogic::DeliveryResult result =
+        datelogic::CalculateDelivery(calStartMonth->Date(), ebDelivery->text().toStdString(),
+                                     lbDeliveryPeriod->currentRow(), decimalSeparator_);
+    if (result.outcome == datelogic::DeliveryOutcome::kOverflow)
+        throw datelogic::EFloatingOverflow();  // both outputs keep what they showed
+    // The calendar first: its notification runs one nested calculation,
+    // which finds the calendar in place and writes the same text.
+    if (result.calendarDate)
+        calDeliveryMonth->TakeDate(*result.calendarDate);
+    const std::string_view text = result.text;
+    if (text.empty())
+        ClearDeliveryInfo();
+    else
+        setDeliveryText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TForm1::ClearDeliveryInfo() { datelogic::ClearDeliveryInfo(*roles_); }
+void TForm1::ClearDeliveryInfo() { setDeliveryText(QString()); }
 
 void TForm1::setDeliveryText(const QString& text)
 {

@@ -1,15 +1,15 @@
-// TForm1: the calculator's one working window. Every input ends in the
-// delivery calculation of datelogic, which reaches the controls through the
-// five roles bound here; the window keeps no data of its own beyond its
-// controls. Handlers are entered from Qt through one boundary per dispatched
-// event (mainwindow::RunHandler): a failure ends the handler and every handler
-// around it, then the standard error report shows it.
+// TForm1: the calculator's one working window. Every input ends in
+// CalculateDeliveryDate, which reads the controls, calls the delivery
+// calculation of datelogic and writes its result back; the window keeps no
+// data of its own beyond its controls. Handlers are entered from Qt through
+// one boundary per dispatched event (mainwindow::RunHandler): a failure ends
+// the handler and every handler around it, then the standard error report
+// shows it.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 #include "datelogic/calendar.h"
 
@@ -92,8 +92,10 @@ public:
 
     void SetStartYearCb(std::uint16_t year);
     void MakeStartDateString();
+    // Reads the three inputs, runs datelogic::CalculateDelivery and applies
+    // its result; raises EFloatingOverflow for the overflow outcome.
     void CalculateDeliveryDate();
-    datelogic::DateValue CalculateStartDateTime() const;
+    // Empties the delivery text; the delivery calendar keeps its date.
     void ClearDeliveryInfo();
 
 signals:
@@ -104,8 +106,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Roles;
-
     void createControls();
     void createMenu();
     void wireEvents();
@@ -116,6 +116,5 @@ private:
 
     datelogic::CalendarDate today_;
     char decimalSeparator_;
-    std::unique_ptr<Roles> roles_;
     QDialog* aboutBox_ = nullptr;
 };

@@ -176,28 +176,16 @@ void BM_KeyOnHugeText(benchmark::State& state, HostileInput input, bool bare, bo
 
 // Our share: the text taken from the box and the calculation on it, or the
 // year's conversion with its failure message.
-class PlainRoles : public datelogic::DeliveryRoles {
-public:
-    QString duration;
-    int unit = datelogic::kWeeks;
-    std::string text;
-
-    datelogic::CalendarDate startDate() const override { return kToday; }
-    std::string durationText() const override { return duration.toStdString(); }
-    int unitIndex() const override { return unit; }
-    void takeDeliveryDate(datelogic::CalendarDate) override {}
-    void setDeliveryText(const std::string& result) override { text = result; }
-};
-
 void BM_HandlerAlone(benchmark::State& state, HostileInput input)
 {
-    PlainRoles roles;
-    roles.duration = input.text;
-    roles.unit = input.unit;
     for (auto _ : state) {
         try {
             if (input.box == Box::kDuration) {
-                datelogic::CalculateDeliveryDate(roles, '.');
+                const datelogic::DeliveryResult result =
+                    datelogic::CalculateDelivery(kToday, input.text.toStdString(), input.unit, '.');
+                if (result.outcome == datelogic::DeliveryOutcome::kOverflow)
+                    throw datelogic::EFloatingOverflow();  // as the window raises it
+                benchmark::DoNotOptimize(result);
             } else {
                 benchmark::DoNotOptimize(datelogic::StrToInt(input.text.toStdString()));
             }

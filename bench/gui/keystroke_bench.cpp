@@ -1,6 +1,6 @@
 // From a key event in the duration box to both outputs updated: the delivery
 // text set and the delivery calendar moved (its repaint requested). The same
-// calculation on plain roles, without widgets, is the reference of the run.
+// calculation alone, without widgets, is the reference of the run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -70,28 +70,13 @@ void BM_KeystrokeAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeAndPaint);
 
-// Reference: the calculation alone, on plain roles.
-class PlainRoles : public datelogic::DeliveryRoles {
-public:
-    std::string duration = "1";
-    datelogic::CalendarDate delivery;
-    std::string text;
-
-    datelogic::CalendarDate startDate() const override { return kToday; }
-    std::string durationText() const override { return duration; }
-    int unitIndex() const override { return datelogic::kWeeks; }
-    void takeDeliveryDate(datelogic::CalendarDate date) override { delivery = date; }
-    void setDeliveryText(const std::string& result) override { text = result; }
-};
-
+// Reference: the calculation alone, on the inputs the keystrokes give.
 void BM_CalculationReference(benchmark::State& state)
 {
-    PlainRoles roles;
     bool type = true;
     for (auto _ : state) {
-        roles.duration = type ? "15" : "1";
-        datelogic::CalculateDeliveryDate(roles, '.');
-        benchmark::DoNotOptimize(roles.text.data());
+        benchmark::DoNotOptimize(
+            datelogic::CalculateDelivery(kToday, type ? "15" : "1", datelogic::kWeeks, '.'));
         type = !type;
     }
     state.SetItemsProcessed(state.iterations());

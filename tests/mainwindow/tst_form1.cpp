@@ -73,6 +73,7 @@ private slots:
     void pickingYearEntryBehavesAsTypingIt();
     void headingClicksRecalculate();
     void weeksThenDays();
+    void aMoveRunsOneNestedCalculationThatMovesNothing();
     void overflowReachesTheReportAndKeepsOutputs();
     void copies();
     void setStartYearCbListLimits_data();
@@ -545,6 +546,32 @@ void TestForm1::weeksThenDays()
     units->setFocus();
     QTest::keyClick(units, Qt::Key_Down);
     QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("April 5, 2024"));
+}
+
+void TestForm1::aMoveRunsOneNestedCalculationThatMovesNothing()
+{
+    form_->calStartMonth->TakeDate({2000, 1, 31});
+    clickUnit(2);  // months
+    QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("January 31, 2000"));
+    // Each write of the text, with the date the delivery calendar shows then.
+    QStringList writes;
+    connect(form_.get(), &TForm1::deliveryTextSet, this, [&](const QString& text) {
+        writes << text + " / " + DateText(form_->calDeliveryMonth->Date());
+    });
+
+    typeDuration(QStringLiteral("1"));
+    // The calendar moves first; its notification runs the nested calculation,
+    // which finds it in place and writes the text; then the outer run does.
+    QCOMPARE(writes, QStringList(2, QStringLiteral("February 29, 2000 / 2000-2-29")));
+
+    writes.clear();
+    form_->CalculateDeliveryDate();  // the same inputs: nothing moves, no nested run
+    QCOMPARE(writes, QStringList{"February 29, 2000 / 2000-2-29"});
+
+    writes.clear();
+    QTest::keyClick(form_->ebDelivery, 'x');  // "1x" is not a number
+    QCOMPARE(writes, QStringList{" / 2000-2-29"});
+    QVERIFY(reports_.isEmpty());
 }
 
 void TestForm1::overflowReachesTheReportAndKeepsOutputs()
