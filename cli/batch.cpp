@@ -31,12 +31,59 @@ constexpr std::size_t kReadBytes = 256 * 1024;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::uint64_t kNoStop = UINT64_MAX;
 
+constexpr auto kBytesThatNeedQuoting = [] {
+    std::array<bool, 256> needs{};
+    for (unsigned char c : {',', '"', '\r', '\n'})
+        needs[c] = true;
+    return needs;
+}();
+
 bool NeedsQuoting(std::string_view field)
 {
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+    for (char c : field) {
+        if (kBytesThatNeedQuoting[static_cast<unsigned char>(c)])
+            return true;
+    }
+    return false;
 }
 
-void AppendCsvField(std::string& out, std::string_view field)
+// Bytes gathered for the output. Rows are appended a few pieces at a time,
+// so an append is a bounds check and a copy.
+class OutputBuffer {
+public:
+    void append(std::string_view text)
+    {
+        if (capacity_ - size_ < text.size())
+            grow(text.size());
+        std::memcpy(bytes_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    void push_back(char c)
+    {
+        if (size_ == capacity_)
+            grow(1);
+        bytes_[size_++] = c;
+    }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(std::size_t more)
+    {
+        const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t{64 * 1024}});
+        auto larger = std::make_unique<char[]>(capacity);
+        std::memcpy(larger.get(), bytes_.get(), size_);
+        bytes_ = std::move(larger);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+void AppendCsvField(OutputBuffer& out, std::string_view field)
 {
     if (!NeedsQuoting(field)) {
         out.append(field);
@@ -44,10 +91,12 @@ void AppendCsvField(std::string& out, std::string_view field)
     }
     out.push_back('"');
     for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
-        out.append(field.substr(0, quote + 1)).push_back('"');
+        out.append(field.substr(0, quote + 1));
+        out.push_back('"');
         field.remove_prefix(quote + 1);
     }
-    out.append(field).push_back('"');
+    out.append(field);
+    out.push_back('"');
 }
 
 // An empty line, or one of spaces and tabs alone.
@@ -71,9 +120,9 @@ public:
     bool headerTaken() const { return headerTaken_; }
     void noteByteOrderMark() { byteOrderMark_ = true; }
     // Writes the header row out, or says what is wrong with it.
-    std::optional<std::string> takeHeader(const CsvRecord& header, std::string& out);
+    std::optional<std::string> takeHeader(const CsvRecord& header, OutputBuffer& out);
     // Writes one row out, or says why its field count is wrong.
-    std::optional<std::string> writeRow(const CsvRecord& row, std::string& out) const;
+    std::optional<std::string> writeRow(const CsvRecord& row, OutputBuffer& out) const;
 
 private:
     const BatchOptions& options_;
@@ -87,7 +136,7 @@ private:
     std::string_view lineEnd_ = "\n";
 };
 
-std::optional<std::string> RowFormat::takeHeader(const CsvRecord& header, std::string& out)
+std::optional<std::string> RowFormat::takeHeader(const CsvRecord& header, OutputBuffer& out)
 {
     headerTaken_ = true;
     width_ = header.fields.size();
@@ -124,11 +173,12 @@ std::optional<std::string> RowFormat::takeHeader(const CsvRecord& header, std::s
         AppendCsvField(out, field);
         out.push_back(',');
     }
-    out.append(options_.reasonColumn ? "delivery,status,reason" : "delivery,status").append(lineEnd_);
+    out.append(options_.reasonColumn ? "delivery,status,reason" : "delivery,status");
+    out.append(lineEnd_);
     return std::nullopt;
 }
 
-std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, std::string& out) const
+std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out) const
 {
     if (row.fields.size() != width_)
         return "the row has " + std::to_string(row.fields.size()) + " field(s), the header " +
@@ -145,14 +195,20 @@ std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, std::string
         }
     }
     out.push_back(',');
-    if (options_.format == DeliveryDateFormat::kIso)
-        AppendIsoDeliveryDate(out, outcome);
-    else
-        AppendCsvField(out, outcome.text());
+    if (options_.format == DeliveryDateFormat::kIso) {
+        out.append(IsoDeliveryDate(outcome).view());
+    } else if (!outcome.text().empty()) {
+        // A date text always holds ", " and never a quote.
+        out.push_back('"');
+        out.append(outcome.text());
+        out.push_back('"');
+    }
     out.push_back(',');
     out.append(StatusName(outcome.status));
-    if (options_.reasonColumn)
-        out.append(",").append(ReasonText(outcome.reason));
+    if (options_.reasonColumn) {
+        out.push_back(',');
+        out.append(ReasonText(outcome.reason));
+    }
     out.append(lineEnd_);
     return std::nullopt;
 }
@@ -197,14 +253,14 @@ struct PumpResult {
 // rows it completed are handed to flush (when given), which writes them out.
 class RecordPump {
 public:
-    RecordPump(RowFormat& format, std::string& out) : format_(format), out_(out) {}
+    RecordPump(RowFormat& format, OutputBuffer& out) : format_(format), out_(out) {}
 
     template <typename Flush>
     PumpResult run(ByteReader& reader, std::uint64_t startOffset, std::uint64_t stopBefore, Flush&& flush);
 
 private:
     RowFormat& format_;
-    std::string& out_;
+    OutputBuffer& out_;
     CsvSplitter splitter_;
     CsvRecord record_;
 };
@@ -240,7 +296,6 @@ PumpResult RecordPump::run(ByteReader& reader, std::uint64_t startOffset, std::u
                 buffer = std::move(larger);
                 capacity = grown;
             }
-            splitter_.forgetPositions();
         }
         const ssize_t got = reader.read(buffer.get() + end, capacity - end);
         if (got < 0)
@@ -303,10 +358,10 @@ int ReportFailure(const Failure& failure, long long firstLine, std::ostream& err
 
 // Writes what has gathered in pending to out; false (with the message) once
 // writing fails.
-bool WritePending(std::string& pending, std::ostream& out, std::ostream& err)
+bool WritePending(OutputBuffer& pending, std::ostream& out, std::ostream& err)
 {
     if (!pending.empty()) {
-        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        out.write(pending.view().data(), static_cast<std::streamsize>(pending.view().size()));
         pending.clear();
     }
     out.flush();
@@ -320,7 +375,7 @@ bool WritePending(std::string& pending, std::ostream& out, std::ostream& err)
 int RunOnOneThread(ByteReader reader, std::uint64_t startOffset, long long firstLine, RowFormat& format,
                    std::ostream& out, std::ostream& err)
 {
-    std::string pending;
+    OutputBuffer pending;
     RecordPump pump(format, pending);
     bool writeFailed = false;
     const PumpResult result = pump.run(reader, startOffset, kNoStop, [&] {
@@ -344,7 +399,7 @@ struct PartResult {
     // is open there. It holds when it is where the part before stopped.
     std::uint64_t assumedStart = 0;
     PumpResult pump;
-    std::string output;
+    OutputBuffer output;
 };
 
 // The first offset at or after from that begins a line: after an LF, or
@@ -381,7 +436,7 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, RowFormat& forma
                  std::ostream& err)
 {
     // The header first, on this thread: it fixes the format every part uses.
-    std::string pending;
+    OutputBuffer pending;
     PumpResult header;
     {
         RecordPump pump(format, pending);

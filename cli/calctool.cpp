@@ -142,9 +142,7 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
         break;
     }
     if (settings.format == DeliveryDateFormat::kIso) {
-        std::string iso;
-        AppendIsoDeliveryDate(iso, outcome);
-        out << iso << '\n';
+        out << IsoDeliveryDate(outcome).view() << '\n';
     } else {
         out << outcome.text() << '\n';
     }

@@ -1,22 +1,45 @@
 #include "cli/csvsplitter.h"
 
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cli {
 
 namespace {
 
-// The bytes that end an unquoted field or need a closer look.
-constexpr auto kSpecialBytes = [] {
-    std::array<bool, 256> special{};
-    for (unsigned char c : {',', '"', '\r'})
-        special[c] = true;
-    return special;
-}();
+// The bytes that end an unquoted field or need a closer look: separators,
+// quotes and line ends, looked for kBlockBytes at a time.
+constexpr std::ptrdiff_t kBlockBytes = 16;
 
-bool IsSpecial(char c) { return kSpecialBytes[static_cast<unsigned char>(c)]; }
+bool IsSpecial(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+
+// Bit i says whether block[i] is special, for the bytes before end.
+std::uint32_t SpecialBytesIn(const char* block, const char* end)
+{
+#if defined(__SSE2__)
+    if (end - block >= kBlockBytes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i separatorsOrQuotes =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        const __m128i lineEnds =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(separatorsOrQuotes, lineEnds)));
+    }
+#endif
+    std::uint32_t mask = 0;
+    const std::ptrdiff_t count = std::min(kBlockBytes, end - block);
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        if (IsSpecial(block[i]))
+            mask |= std::uint32_t{1} << i;
+    }
+    return mask;
+}
 
 // Line ends in a run of quoted text; a CRLF counts once. Runs end at quotes,
 // so no CRLF is split between two of them.
@@ -68,40 +91,33 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     const char* const begin = text.data();
     const char* const end = begin + text.size();
 
-    const char* newline = nullptr;
-    if (newline_ != nullptr && newline_ >= begin && newline_ < end) {
-        newline = newline_;
-    } else {
-        const char* from = newlineSearchEnd_ != nullptr && newlineSearchEnd_ >= begin && newlineSearchEnd_ <= end
-                               ? newlineSearchEnd_
-                               : begin;
-        newline = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-        newline_ = newline;
-        newlineSearchEnd_ = newline == nullptr ? end : nullptr;
-    }
-
     record.fields.clear();
-    const char* const stop = newline != nullptr ? newline : end;
     const char* fieldStart = begin;
     std::size_t rowBytes = 0;
-    const char* p = begin;
-    for (; p < stop; ++p) {
-        if (!IsSpecial(*p))
-            continue;
-        if (*p == '"')
-            return splitQuoted(text, atEnd, record, consumed);
-        if (*p == '\r')
-            break;
-        const auto length = static_cast<std::size_t>(p - fieldStart);
-        if (length > kMaxFieldBytes)
-            return failWith(CsvFault::kFieldTooLong, 0);
-        rowBytes += length + 1;
-        if (rowBytes > kMaxRowBytes)
-            return failWith(CsvFault::kRowTooLong, 0);
-        record.fields.emplace_back(fieldStart, length);
-        fieldStart = p + 1;
+    // The first CR or LF, found a block of bytes at a time; end when the
+    // text holds none.
+    const char* lineEnd = end;
+    for (const char* block = begin; block < end && lineEnd == end; block += kBlockBytes) {
+        for (std::uint32_t mask = SpecialBytesIn(block, end); mask != 0; mask &= mask - 1) {
+            const char* const p = block + std::countr_zero(mask);
+            if (*p == '"')
+                return splitQuoted(text, atEnd, record, consumed);
+            if (*p != ',') {
+                lineEnd = p;
+                break;
+            }
+            const auto length = static_cast<std::size_t>(p - fieldStart);
+            if (length > kMaxFieldBytes)
+                return failWith(CsvFault::kFieldTooLong, 0);
+            rowBytes += length + 1;
+            if (rowBytes > kMaxRowBytes)
+                return failWith(CsvFault::kRowTooLong, 0);
+            record.fields.emplace_back(fieldStart, length);
+            fieldStart = p + 1;
+        }
     }
 
+    const char* const p = lineEnd;
     const auto lastLength = static_cast<std::size_t>(p - fieldStart);
     if (lastLength > kMaxFieldBytes)
         return failWith(CsvFault::kFieldTooLong, 0);

@@ -62,10 +62,6 @@ public:
     // goes, so a caller that keeps adding bytes gets the fault in time.
     SplitResult next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
 
-    // The buffer's bytes have moved: positions remembered from earlier
-    // calls no longer hold.
-    void forgetPositions() { newline_ = nullptr; }
-
     CsvFault fault() const { return fault_; }
     // Line ends between the start of the faulty record and the fault: zero
     // for the length faults and an unclosed quote, which are reported on the
@@ -78,10 +74,6 @@ private:
 
     std::string storage_;
     std::vector<std::size_t> fieldEnds_;
-    // The next LF at or after the current record, remembered so that a file
-    // whose lines end in CR alone is not searched to its end for every line.
-    const char* newline_ = nullptr;
-    const char* newlineSearchEnd_ = nullptr;
     CsvFault fault_ = CsvFault::kNone;
     int faultLineEnds_ = 0;
 };

@@ -73,21 +73,22 @@ RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText
     return outcome;
 }
 
-void AppendIsoDeliveryDate(std::string& out, const RowOutcome& outcome)
+IsoDeliveryDate::IsoDeliveryDate(const RowOutcome& outcome)
 {
     if (outcome.status != DeliveryStatus::kOk)
         return;
     // Before year 1 there is no date: year, month and day 0.
     const datelogic::CalendarDate date = outcome.result.calendarDate.value_or(datelogic::CalendarDate{});
-    char text[10] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0'};
     const auto put = [&](std::size_t first, std::size_t digits, unsigned value) {
         for (std::size_t i = first + digits; i-- > first; value /= 10)
-            text[i] = static_cast<char>('0' + value % 10);
+            chars_[i] = static_cast<char>('0' + value % 10);
     };
     put(0, 4, date.year);
+    chars_[4] = '-';
     put(5, 2, date.month);
+    chars_[7] = '-';
     put(8, 2, date.day);
-    out.append(text, sizeof text);
+    size_ = chars_.size();
 }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 // it: the status word, what happened, and the delivery date text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,8 +42,16 @@ struct RowOutcome {
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today);
 
-// The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; nothing when
-// the outcome has no date.
-void AppendIsoDeliveryDate(std::string& out, const RowOutcome& outcome);
+// The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
+// outcome has no date.
+class IsoDeliveryDate {
+public:
+    explicit IsoDeliveryDate(const RowOutcome& outcome);
+    std::string_view view() const { return {chars_.data(), size_}; }
+
+private:
+    std::array<char, 10> chars_{};
+    std::size_t size_ = 0;
+};
 
 }  // namespace cli

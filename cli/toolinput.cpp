@@ -7,16 +7,6 @@ namespace cli {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::uint16_t DigitsValue(std::string_view digits)
-{
-    std::uint16_t value = 0;  // at most four digits: [0, 9999]
-    for (char c : digits)
-        value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
-    return value;
-}
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -34,48 +24,83 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerName)
 
 std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today)
 {
-    text = TrimBlanks(text);
-    if (EqualsIgnoringCase(text, "today"))
-        return today;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!IsDigit(text[i]))
+    if (text.size() != 10) {
+        text = TrimBlanks(text);
+        if (EqualsIgnoringCase(text, "today"))
+            return today;
+        if (text.size() != 10)
             return std::nullopt;
     }
-    const datelogic::CalendarDate date{DigitsValue(text.substr(0, 4)), DigitsValue(text.substr(5, 2)),
-                                       DigitsValue(text.substr(8, 2))};
-    if (!datelogic::IsComposable(date.year, date.month, date.day))
+    if (text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    return date;
+    unsigned digits[10];
+    for (std::size_t i = 0; i < 10; ++i) {
+        digits[i] = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digits[i] > 9 && i != 4 && i != 7)
+            return std::nullopt;
+    }
+    const auto year = static_cast<std::uint16_t>(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]);
+    const auto month = static_cast<std::uint16_t>(digits[5] * 10 + digits[6]);
+    const auto day = static_cast<std::uint16_t>(digits[8] * 10 + digits[9]);
+    if (!datelogic::IsComposable(year, month, day))
+        return std::nullopt;
+    return datelogic::CalendarDate{year, month, day};
 }
+
+namespace {
+
+// Up to eight lower-case letters as one number, so that a name is compared
+// with every accepted spelling in one switch.
+constexpr std::uint64_t NameKey(std::string_view lowerName)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < lowerName.size(); ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(lowerName[i])} << (8 * i);
+    return key;
+}
+
+}  // namespace
 
 std::optional<int> ParseUnit(std::string_view text)
 {
-    struct UnitNames {
-        std::string_view singular;
-        std::string_view letter;
-    };
-    static constexpr std::array<UnitNames, 4> kUnits{{{"day", "d"}, {"week", "w"}, {"month", "m"}, {"year", "y"}}};
     text = TrimBlanks(text);
-    std::string_view singular = text;
-    if (singular.size() > 1 && (singular.back() == 's' || singular.back() == 'S'))
-        singular.remove_suffix(1);
-    for (std::size_t i = 0; i < kUnits.size(); ++i) {
-        if (EqualsIgnoringCase(singular, kUnits[i].singular) || EqualsIgnoringCase(text, kUnits[i].letter))
-            return static_cast<int>(i);
-    }
-    if (EqualsIgnoringCase(text, "none"))
+    if (text.size() > 8)
+        return std::nullopt;
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(AsciiLower(text[i]))} << (8 * i);
+    switch (key) {
+    case NameKey("d"):
+    case NameKey("day"):
+    case NameKey("days"):
+        return 0;
+    case NameKey("w"):
+    case NameKey("week"):
+    case NameKey("weeks"):
+        return 1;
+    case NameKey("m"):
+    case NameKey("month"):
+    case NameKey("months"):
+        return 2;
+    case NameKey("y"):
+    case NameKey("year"):
+    case NameKey("years"):
+        return 3;
+    case NameKey("none"):
         return -1;
-    return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 }  // namespace cli

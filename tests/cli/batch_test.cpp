@@ -9,6 +9,7 @@
 #include <thread>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -441,6 +442,99 @@ TEST(Batch, OutputThatCannotBeWrittenIsAFailure)
     EXPECT_EQ(RunBatch(in.fd(), out, err, BatchOptions{}), kExitIoError);
     EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
 }
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+// A file of several parts for --jobs, with rows of every outcome and quoted
+// fields; special puts a fault or an awkward row near the given rows.
+std::string ManyParts(int rows, const std::string& lineEnd, const std::function<std::string(int)>& special)
+{
+    std::string csv = "id,start,duration,unit,note" + lineEnd;
+    for (int i = 0; i < rows; ++i) {
+        std::string row = special(i);
+        if (row.empty()) {
+            row = std::to_string(i) + ",2024-03-15," + std::to_string(i % 977) + (i % 3 == 0 ? ".5" : "") + "," +
+                  (i % 4 == 0 ? "weeks" : "Days") + "," + (i % 7 == 0 ? "\"Smith, \"\"Jr\"\"\"" : "plain");
+        }
+        csv += row + lineEnd;
+    }
+    return csv;
+}
+
+struct JobsCase {
+    const char* name;
+    std::string csv;
+    int exitCode;
+};
+
+void PrintTo(const JobsCase& c, std::ostream* os) { *os << c.name; }
+
+class JobsOutput : public ::testing::TestWithParam<JobsCase> {};
+
+TEST_P(JobsOutput, IsByteForByteWhatOneThreadWrites)
+{
+    const JobsCase& c = GetParam();
+    ASSERT_GT(c.csv.size(), 3 * kPartBytes) << "too small to be cut into parts";
+    const MemoryFile file(c.csv);
+    const auto one = RunTool({"--batch", file.path(), "--reason"});
+    EXPECT_EQ(one.exitCode, c.exitCode) << one.err;
+    for (const char* jobs : {"2", "5"}) {
+        const auto many = RunTool({"--batch", file.path(), "--reason", "--jobs", jobs});
+        EXPECT_EQ(many.exitCode, one.exitCode) << jobs;
+        EXPECT_EQ(many.err, one.err) << jobs;
+        EXPECT_TRUE(many.out == one.out) << jobs << " threads: output of " << many.out.size() << " bytes, "
+                                         << one.out.size() << " from one";
+    }
+}
+
+constexpr int kJobRows = 120000;  // some 5 MiB
+
+const JobsCase kJobsCases[] = {
+    {"plain rows", ManyParts(kJobRows, "\n", [](int) { return std::string(); }), kExitOk},
+    {"crlf rows", ManyParts(kJobRows, "\r\n", [](int) { return std::string(); }), kExitOk},
+    // Quoted fields full of line ends, so that parts begin inside them.
+    {"line ends inside quotes everywhere",
+     ManyParts(kJobRows, "\n",
+               [](int i) {
+                   return i % 50 == 0 ? std::to_string(i) + ",2024-03-15,1,days,\"" + std::string(2000, '\n') + "\""
+                                      : std::string();
+               }),
+     kExitOk},
+    {"a quoted field longer than a part",
+     ManyParts(kJobRows, "\n",
+               [](int i) {
+                   return i == kJobRows / 3 ? "x,2024-03-15,1,days,\"" + std::string(kPartBytes / 2, '\n') +
+                                                  std::string(kPartBytes / 2, 'y') + "\""
+                                            : std::string();
+               }),
+     kExitOk},
+    {"stray quote in a later part",
+     ManyParts(kJobRows, "\n",
+               [](int i) { return i == kJobRows * 2 / 3 ? std::string("x,2024-03-15,1\"5,days,n") : std::string(); }),
+     kExitBadData},
+    {"row of another width in a later part",
+     ManyParts(kJobRows, "\n",
+               [](int i) { return i == kJobRows / 2 ? std::string("x,2024-03-15,1,days") : std::string(); }),
+     kExitBadData},
+    {"quote never closed",
+     ManyParts(kJobRows, "\n",
+               [](int i) { return i == kJobRows / 2 ? std::string("x,2024-03-15,1,days,\"open") : std::string(); }),
+     kExitBadData},
+    {"blank lines", ManyParts(kJobRows, "\n", [](int i) { return i % 5 == 0 ? std::string("\n\n") : std::string(); }),
+     kExitOk},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, JobsOutput, ::testing::ValuesIn(kJobsCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 }  // namespace
 }  // namespace cli
