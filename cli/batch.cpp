@@ -53,6 +53,8 @@ class OutputBuffer {
 public:
     void append(std::string_view text)
     {
+        if (text.empty())
+            return;
         if (capacity_ - size_ < text.size())
             grow(text.size());
         std::memcpy(bytes_.get() + size_, text.data(), text.size());
@@ -73,7 +75,8 @@ private:
     {
         const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t{64 * 1024}});
         auto larger = std::make_unique<char[]>(capacity);
-        std::memcpy(larger.get(), bytes_.get(), size_);
+        if (size_ > 0)
+            std::memcpy(larger.get(), bytes_.get(), size_);
         bytes_ = std::move(larger);
         capacity_ = capacity;
     }
@@ -432,8 +435,8 @@ std::optional<std::uint64_t> NextLineStart(int fd, std::uint64_t from, std::uint
     return std::max(fileSize, from);
 }
 
-int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, RowFormat& format, std::ostream& out,
-                 std::ostream& err)
+int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t partBytes, RowFormat& format,
+                 std::ostream& out, std::ostream& err)
 {
     // The header first, on this thread: it fixes the format every part uses.
     OutputBuffer pending;
@@ -452,8 +455,8 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, RowFormat& forma
     if (dataStart >= fileSize)
         return RunOnOneThread(ByteReader::FromOffset(fd, dataStart), dataStart, line, format, out, err);
 
-    const std::size_t partCount = static_cast<std::size_t>((fileSize - dataStart + kPartBytes - 1) / kPartBytes);
-    const auto nominalBegin = [&](std::size_t part) { return dataStart + part * std::uint64_t{kPartBytes}; };
+    const std::size_t partCount = static_cast<std::size_t>((fileSize - dataStart + partBytes - 1) / partBytes);
+    const auto nominalBegin = [&](std::size_t part) { return dataStart + part * std::uint64_t{partBytes}; };
     // Parts ahead of the writer, so that memory stays bounded.
     const std::size_t window = 2 * static_cast<std::size_t>(jobs);
 
@@ -545,8 +548,9 @@ int RunBatch(int inputFd, std::ostream& out, std::ostream& err, const BatchOptio
     RowFormat format(options);
     struct stat status {};
     if (options.jobs > 1 && ::fstat(inputFd, &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) > kPartBytes)
-        return RunOnThreads(inputFd, static_cast<std::uint64_t>(status.st_size), options.jobs, format, out, err);
+        static_cast<std::uint64_t>(status.st_size) > options.partBytes)
+        return RunOnThreads(inputFd, static_cast<std::uint64_t>(status.st_size), options.jobs, options.partBytes,
+                            format, out, err);
     return RunOnOneThread(ByteReader::Streaming(inputFd), 0, 1, format, out, err);
 }
 

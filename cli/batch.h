@@ -24,6 +24,8 @@
 
 namespace cli {
 
+inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+
 enum class DeliveryDateFormat : unsigned char {
     kText,  // the window's date text, "March 15, 2024"
     kIso,   // YYYY-MM-DD
@@ -39,10 +41,10 @@ struct BatchOptions {
     // and the parts are converted on that many threads; what is written is
     // byte for byte what one thread writes. Any other input is read on one.
     unsigned jobs = 1;
+    // The bytes of a part handed to one thread at a time; files no larger
+    // are read on one.
+    std::size_t partBytes = kPartBytes;
 };
-
-// The rows of a part handed to one thread at a time.
-inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
 // Reads inputFd with read(2) (or pread(2) for parts) and writes to out.
 // Returns the exit code: kExitOk once every row is written, kExitBadData for
