@@ -17,10 +17,7 @@
 #include "cli/messages.h"
 #include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
-
-#ifndef KESTRUNE_VERSION
-#error "KESTRUNE_VERSION must come from the build"
-#endif
+#include "kestrune_version.h"
 
 namespace cli {
 

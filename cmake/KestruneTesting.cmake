@@ -1,3 +1,17 @@
+# How the test suites are registered. Included only when BUILD_TESTING is on,
+# so a build without tests needs neither GoogleTest nor Qt Test.
+#
+# Labels, for `ctest -L` and `ctest -LE`:
+#   sanitize  runs in the sanitizer pass of scripts/test.sh as well
+#   e2e       drives the real program in its own X server (Xvfb)
+#   package   checks an installed tree of the program
+#   stress    long runs over large generated inputs
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# The programs an end-to-end script's X session needs (tests/e2e/xsession.sh).
+set(KESTRUNE_X_SESSION_TOOLS Xvfb openbox xdotool xwininfo xprop setxkbmap)
+
 # A Qt Test program of one source file, <name>.cpp, run by ctest on the
 # offscreen platform, in the normal run and in the sanitizer pass.
 #   kestrune_qt_test(<name> LIBRARIES <libraries...> [TIMEOUT <seconds>])
@@ -9,5 +23,30 @@ function(kestrune_qt_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS sanitize)
   if(arg_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+endfunction()
+
+# A test run by a script or program that needs tools outside the build.
+#   kestrune_tool_test(<name> COMMAND <command...> [NEEDS <programs...>]
+#                      [LABELS <labels...>] [TIMEOUT <seconds>] [RUN_SERIAL])
+# The programs of NEEDS are looked for on PATH when the test runs; when one is
+# missing the test is skipped (exit code 77), with the missing ones named.
+# RUN_SERIAL keeps a test that times real windows away from the rest.
+function(kestrune_tool_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "RUN_SERIAL" "TIMEOUT" "COMMAND;NEEDS;LABELS")
+  if(NOT arg_COMMAND)
+    message(FATAL_ERROR "kestrune_tool_test(${name}): COMMAND is missing")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/needs.sh ${arg_NEEDS} -- ${arg_COMMAND})
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  if(arg_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
+  endif()
+  if(arg_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
+  if(arg_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()

@@ -4,6 +4,14 @@
 # reads back from the file on disk. The section is not loaded into memory.
 
 set(KESTRUNE_VERSION_SECTION .kestrune_version)
+
+# The project's version as a header, kestrune_version.h, defining
+# KESTRUNE_VERSION ("1.0.0.3"), for programs that print it; link the
+# interface target kestrune_version to include it.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kestrune_version.h.in
+               ${PROJECT_BINARY_DIR}/generated/kestrune_version.h @ONLY)
+add_library(kestrune_version INTERFACE)
+target_include_directories(kestrune_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 # The program's own resource, written by platform/CMakeLists.txt.
 set(KESTRUNE_VERSION_BLOB ${PROJECT_BINARY_DIR}/platform/kestrune_version.bin)
 

@@ -1,7 +1,5 @@
 #include "mainwindow/form1.h"
 
-#include "mainwindow/fonts.h"
-
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -18,16 +16,18 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
+#include "app/application.h"
+#include "app/fonts.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
 #include "datelogic/numbertext.h"
 #include "mainwindow/controls.h"
-#include "mainwindow/eventboundary.h"
 #include "mainwindow/helpcontext.h"
 #include "mainwindow/hints.h"
 #include "mainwindow/informationbox.h"
@@ -52,42 +52,29 @@ constexpr int kTopicUnit = 10;
 // cut a longer paste silently.
 constexpr int kUnlimitedTextLength = std::numeric_limits<int>::max();
 
-// How deep the window's handlers are nested inside the event that Qt
-// dispatched; 0 outside any. One user-interface thread runs them all.
-int handlerDepth = 0;
-
-class HandlerDepth {
-public:
-    HandlerDepth() { ++handlerDepth; }
-    ~HandlerDepth() { --handlerDepth; }
-    HandlerDepth(const HandlerDepth&) = delete;
-    HandlerDepth& operator=(const HandlerDepth&) = delete;
-};
-
 // A modal run dispatches events of its own: each is a new outermost event.
-int RunModal(QDialog& box)
+int RunModal(app::Application& application, QDialog& box)
 {
-    const int outer = std::exchange(handlerDepth, 0);
-    const int result = box.exec();
-    handlerDepth = outer;
-    return result;
+    return application.RunNestedLoop([&box] { return box.exec(); });
 }
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* parent)
+TForm1::TForm1(app::Application& application, datelogic::CalendarDate today,
+               char decimalSeparator, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
+      application_(application),
       today_(today),
       decimalSeparator_(decimalSeparator)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestrune Date Calculator by Tervanis Inc."));
-    setFont(mainwindow::PixelFont(11));
+    setFont(app::PixelFont(11));
     createControls();
     createMenu();
     wireEvents();
@@ -98,17 +85,6 @@ TForm1::TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* pa
                                         desktop->availableGeometry()));
 
     dispatch(&TForm1::FormCreate);
-}
-
-TForm1::~TForm1()
-{
-    // The controls outlive this part of the window and may still notify while
-    // they go (the year box reports its focus leaving as a pick).
-    for (QObject* control : findChildren<QObject*>())
-        control->disconnect(this);
-    calStartMonth->SetOnChange(nullptr);
-    calDeliveryMonth->SetOnChange(nullptr);
-    mainwindow::SetHintChangeHandler(nullptr);
 }
 
 void TForm1::createControls()
@@ -146,14 +122,14 @@ void TForm1::createControls()
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignTop;
 
     Label6 = label("Label6", QStringLiteral("Kestrune Date Calculator"), 56, 21, 249, 24, centred);
-    Label6->setFont(mainwindow::PixelFont(19, true, false));
+    Label6->setFont(app::PixelFont(19, true, false));
     QPalette titleColour = Label6->palette();
     titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
     Label6->setPalette(titleColour);
     fitToText(Label6, false);
 
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
-    Label1->setFont(mainwindow::PixelFont(16, true, true));
+    Label1->setFont(app::PixelFont(16, true, true));
     fitToText(Label1, false);
 
     cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
@@ -174,14 +150,14 @@ void TForm1::createControls()
     cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
 
-    calStartMonth = place(new TCalendar(today_, client), "calStartMonth", 56, 99, 249, 120);
+    calStartMonth = place(new TCalendar(application_, today_, client), "calStartMonth", 56, 99, 249, 120);
     calStartMonth->SetStartOfWeek(0);
     calStartMonth->setFocusPolicy(Qt::StrongFocus);
     mainwindow::SetHint(calStartMonth,
                         QStringLiteral("Starting Day of the Month|Starting day of the month."), true);
 
     Label2 = label("Label2", QStringLiteral("Duration"), 54, 233, 249, 20, centred);
-    Label2->setFont(mainwindow::PixelFont(16, true, true));
+    Label2->setFont(app::PixelFont(16, true, true));
     fitToText(Label2, false);
 
     lbDeliveryPeriod = place(new TListBox(client), "lbDeliveryPeriod", 165, 259, 49, 62);
@@ -206,7 +182,7 @@ void TForm1::createControls()
     fitToText(Label4, true);
 
     Label5 = label("Label5", QStringLiteral("Estimated Delivery Date"), 57, 337, 249, 20, centred);
-    Label5->setFont(mainwindow::PixelFont(16, true, true));
+    Label5->setFont(app::PixelFont(16, true, true));
     fitToText(Label5, false);
 
     ebDeliveryDate = place(new QLineEdit(client), "ebDeliveryDate", 137, 361, 105, 21);
@@ -217,7 +193,7 @@ void TForm1::createControls()
         QStringLiteral("Delivery Date|Estimated delivery date based upon the information entered."),
         true);
 
-    calDeliveryMonth = place(new TCalendar(today_, client), "calDeliveryMonth", 57, 387, 249, 120);
+    calDeliveryMonth = place(new TCalendar(application_, today_, client), "calDeliveryMonth", 57, 387, 249, 120);
     calDeliveryMonth->SetStartOfWeek(0);
     calDeliveryMonth->SetReadOnly(true);
     calDeliveryMonth->setFocusPolicy(Qt::ClickFocus);
@@ -288,13 +264,14 @@ void TForm1::createMenu()
 
 void TForm1::wireEvents()
 {
+    // Every connection ends at wiring_, which goes first when the window goes.
     // Only the user's choices notify: activated and textEdited are not raised
     // by the program's own writes. The list's one program selection, in
     // FormCreate, blocks its signals instead.
-    connect(cbStartMonth, &QComboBox::activated, this, [this] { dispatch(&TForm1::cbStartMonthChange); });
-    connect(cbStartYear->lineEdit(), &QLineEdit::textEdited, this,
+    connect(cbStartMonth, &QComboBox::activated, &wiring_, [this] { dispatch(&TForm1::cbStartMonthChange); });
+    connect(cbStartYear->lineEdit(), &QLineEdit::textEdited, &wiring_,
             [this] { dispatch(&TForm1::cbStartYearChange); });
-    connect(cbStartYear, &QComboBox::activated, this, [this] { dispatch(&TForm1::cbStartYearChange); });
+    connect(cbStartYear, &QComboBox::activated, &wiring_, [this] { dispatch(&TForm1::cbStartYearChange); });
     cbStartYear->installEventFilter(this);
     cbStartYear->lineEdit()->installEventFilter(this);
 
@@ -303,37 +280,41 @@ void TForm1::wireEvents()
     calStartMonth->SetOnChange([this] { calStartMonthChange(); });
     calDeliveryMonth->SetOnChange([this] { calStartMonthChange(); });
     for (TLabel* heading : {Label1, Label2, Label5})
-        connect(heading, &TLabel::clicked, this, [this] { dispatch(&TForm1::calStartMonthChange); });
+        connect(heading, &TLabel::clicked, &wiring_, [this] { dispatch(&TForm1::calStartMonthChange); });
 
-    connect(ebDelivery, &QLineEdit::textChanged, this, [this] { dispatch(&TForm1::ebDeliveryChange); });
-    connect(lbDeliveryPeriod, &QListWidget::itemSelectionChanged, this,
+    connect(ebDelivery, &QLineEdit::textChanged, &wiring_, [this] { dispatch(&TForm1::ebDeliveryChange); });
+    connect(lbDeliveryPeriod, &QListWidget::itemSelectionChanged, &wiring_,
             [this] { dispatch(&TForm1::lbDeliveryPeriodClick); });
 
-    connect(buCopyStart, &QPushButton::clicked, this, [this] { dispatch(&TForm1::buCopyStartClick); });
-    connect(buCopyDelivery, &QPushButton::clicked, this,
+    connect(buCopyStart, &QPushButton::clicked, &wiring_, [this] { dispatch(&TForm1::buCopyStartClick); });
+    connect(buCopyDelivery, &QPushButton::clicked, &wiring_,
             [this] { dispatch(&TForm1::buCopyDeliveryClick); });
-    connect(buHelp, &QPushButton::clicked, this, [this] { dispatch(&TForm1::buHelpClick); });
+    connect(buHelp, &QPushButton::clicked, &wiring_, [this] { dispatch(&TForm1::buHelpClick); });
 
-    connect(Exit1, &QAction::triggered, this, [this] { dispatch(&TForm1::Exit1Click); });
-    connect(Exit2, &QAction::triggered, this, [this] { dispatch(&TForm1::Exit2Click); });
-    connect(Contents1, &QAction::triggered, this, [this] { dispatch(&TForm1::Contents1Click); });
-    connect(About1, &QAction::triggered, this, [this] { dispatch(&TForm1::About1Click); });
+    connect(Exit1, &QAction::triggered, &wiring_, [this] { dispatch(&TForm1::Exit1Click); });
+    connect(Exit2, &QAction::triggered, &wiring_, [this] { dispatch(&TForm1::Exit2Click); });
+    connect(Contents1, &QAction::triggered, &wiring_, [this] { dispatch(&TForm1::Contents1Click); });
+    connect(About1, &QAction::triggered, &wiring_, [this] { dispatch(&TForm1::About1Click); });
 
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     helpKey->setContext(Qt::WindowShortcut);
-    connect(helpKey, &QShortcut::activated, this, [this] { dispatch(&TForm1::HelpKeyPress); });
+    connect(helpKey, &QShortcut::activated, &wiring_, [this] { dispatch(&TForm1::HelpKeyPress); });
 }
 
 void TForm1::dispatch(void (TForm1::*handler)())
 {
-    if (handlerDepth > 0) {
-        (this->*handler)();
-        return;
-    }
-    mainwindow::RunHandler([this, handler] {
-        const HandlerDepth nested;
-        (this->*handler)();
-    });
+    application_.RunHandler([this, handler] { (this->*handler)(); });
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // The status line is a field of its own rather than the status bar's
+    // message, so the window takes the status tips itself.
+    if (event->type() != QEvent::StatusTip)
+        return QMainWindow::event(event);
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    application_.RunHandler([this, &tip] { DisplayHint(tip); });
+    return true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -346,7 +327,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return false;
     QChar key = typed.front();
     bool drop = false;
-    mainwindow::RunHandler([&] {
+    application_.RunHandler([&] {
         cbStartYearKeyPress(key);
         drop = key.isNull();
     });
@@ -357,10 +338,7 @@ void TForm1::SetAboutBox(QDialog* box) { aboutBox_ = box; }
 
 void TForm1::FormCreate()
 {
-    mainwindow::SetHintChangeHandler([this] { DisplayHint(); });
-
-    mainwindow::SetApplicationHelpFile(
-        mainwindow::HelpFileNameFor(QCoreApplication::applicationFilePath()));
+    application_.SetHelpFile(mainwindow::HelpFileNameFor(QCoreApplication::applicationFilePath()));
     mainwindow::SetHelpContext(cbStartMonth, kTopicStartDate);
     mainwindow::SetHelpContext(cbStartYear, kTopicStartYear);
     mainwindow::SetHelpContext(calStartMonth, kTopicStartDate);
@@ -379,7 +357,7 @@ void TForm1::FormCreate()
     CalculateDeliveryDate();
 }
 
-void TForm1::DisplayHint() { StatusText->setText(mainwindow::LongHint(mainwindow::CurrentHint())); }
+void TForm1::DisplayHint(const QString& statusTip) { StatusText->setText(statusTip); }
 
 void TForm1::cbStartMonthChange()
 {
@@ -419,17 +397,17 @@ void TForm1::buCopyDeliveryClick() { QGuiApplication::clipboard()->setText(ebDel
 
 void TForm1::buHelpClick()
 {
-    mainwindow::InformationBox box(this, this);
-    RunModal(box);
+    mainwindow::InformationBox box(application_, this, this);
+    RunModal(application_, box);
 }
 
-void TForm1::Contents1Click() { mainwindow::ShowHelpContents(this); }
+void TForm1::Contents1Click() { mainwindow::ShowHelpContents(application_, this); }
 
 void TForm1::About1Click()
 {
     if (aboutBox_ == nullptr)
         return;
-    RunModal(*aboutBox_);
+    RunModal(application_, *aboutBox_);
     aboutBox_->hide();
 }
 
@@ -440,7 +418,7 @@ void TForm1::Exit2Click() { Exit1Click(); }
 void TForm1::HelpKeyPress()
 {
     if (const int topic = mainwindow::EnclosingHelpContext(QApplication::focusWidget()); topic != 0)
-        mainwindow::ShowHelpTopic(this, topic);
+        mainwindow::ShowHelpTopic(application_, this, topic);
 }
 
 void TForm1::SetStartYearCb(std::uint16_t year)

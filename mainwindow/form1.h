@@ -2,12 +2,13 @@
 // CalculateDeliveryDate, which reads the controls, calls the delivery
 // calculation of datelogic and writes its result back; the window keeps no
 // data of its own beyond its controls. Handlers are entered from Qt through
-// one boundary per dispatched event (mainwindow::RunHandler): a failure ends
-// the handler and every handler around it, then the standard error report
-// shows it.
+// the application object's boundary (app::Application::RunHandler): a
+// failure ends the handler and every handler around it, then the standard
+// error report shows it.
 #pragma once
 
 #include <QMainWindow>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,10 @@ class QPushButton;
 class QStatusBar;
 class TCalendar;
 
+namespace app {
+class Application;
+}
+
 namespace mainwindow {
 class TLabel;
 class TListBox;
@@ -32,11 +37,12 @@ class TListBox;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
+    // application: the program's shared state, which outlives the window;
     // today: the local date at start-up; decimalSeparator: the user's, for
     // duration texts. Both are injected so that nothing here reads the clock
     // or the locale.
-    TForm1(datelogic::CalendarDate today, char decimalSeparator, QWidget* parent = nullptr);
-    ~TForm1() override;
+    TForm1(app::Application& application, datelogic::CalendarDate today, char decimalSeparator,
+           QWidget* parent = nullptr);
 
     // The About box that About1Click runs; the window does not own it.
     void SetAboutBox(QDialog* box);
@@ -74,7 +80,7 @@ public:
 
     // Event handlers and the operations they use.
     void FormCreate();
-    void DisplayHint();
+    void DisplayHint(const QString& statusTip);  // the long hint of the control under the pointer
     void cbStartMonthChange();
     void cbStartYearChange();
     void cbStartYearKeyPress(QChar& key);
@@ -103,6 +109,7 @@ signals:
     void deliveryTextSet(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,11 +117,17 @@ private:
     void createMenu();
     void wireEvents();
     void setDeliveryText(const QString& text);
-    // Runs a handler for an event that Qt dispatched; a handler raised inside
-    // another one (a notification of a write) runs inside the outer boundary.
+    // Runs a handler for an event that Qt dispatched, at the application's
+    // boundary.
     void dispatch(void (TForm1::*handler)());
 
+    app::Application& application_;
     datelogic::CalendarDate today_;
     char decimalSeparator_;
     QDialog* aboutBox_ = nullptr;
+    // The receiving end of every control's signal. Destroyed before all
+    // else, it takes the connections with it: the controls outlive this part
+    // of the window and may still notify while they go (the year box reports
+    // its focus leaving as a pick).
+    QObject wiring_;
 };

@@ -1,10 +1,9 @@
 #include "mainwindow/helpcontext.h"
 
-#include <QFile>
 #include <QVariant>
 #include <QWidget>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
 #include "platform/winhelp.h"
 
 namespace mainwindow {
@@ -12,12 +11,12 @@ namespace {
 
 constexpr const char* kHelpContextProperty = "kestruneHelpContext";
 
-void requestHelp(QWidget* owner, std::uint32_t command, std::uintptr_t data)
+void requestHelp(const app::Application& application, QWidget* owner, std::uint32_t command,
+                 std::uintptr_t data)
 {
     const std::uintptr_t ownerId =
         owner != nullptr ? static_cast<std::uintptr_t>(owner->window()->winId()) : 0;
-    const QByteArray file = QFile::encodeName(ApplicationHelpFile());
-    platform::WinHelpA(ownerId, file.constData(), command, data);
+    application.RequestHelp(ownerId, command, data);
 }
 
 }  // namespace
@@ -49,11 +48,14 @@ int EnclosingHelpContext(const QWidget* widget)
     return 0;
 }
 
-void ShowHelpTopic(QWidget* owner, int topic)
+void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic)
 {
-    requestHelp(owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
+    requestHelp(application, owner, platform::kHelpTopic, static_cast<std::uintptr_t>(topic));
 }
 
-void ShowHelpContents(QWidget* owner) { requestHelp(owner, platform::kHelpContents, 0); }
+void ShowHelpContents(const app::Application& application, QWidget* owner)
+{
+    requestHelp(application, owner, platform::kHelpContents, 0);
+}
 
 }  // namespace mainwindow

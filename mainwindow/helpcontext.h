@@ -1,11 +1,15 @@
 // Context help of the main window: where the help file lies, the topic
 // numbers of controls, and the two requests (a topic, the contents), which go
-// to the help viewer through platform::WinHelpA.
+// to the help viewer through the application object.
 #pragma once
 
 #include <QString>
 
 class QWidget;
+
+namespace app {
+class Application;
+}
 
 namespace mainwindow {
 
@@ -23,7 +27,7 @@ int EnclosingHelpContext(const QWidget* widget);
 
 // Requests to the help viewer about the application's help file, on behalf of
 // the owner's window.
-void ShowHelpTopic(QWidget* owner, int topic);
-void ShowHelpContents(QWidget* owner);
+void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic);
+void ShowHelpContents(const app::Application& application, QWidget* owner);
 
 }  // namespace mainwindow

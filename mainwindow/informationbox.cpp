@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
 #include "mainwindow/helpcontext.h"
 
 namespace mainwindow {
@@ -23,9 +23,11 @@ QString InformationBox::Text()
         "on the Help Button in this dialog box.");
 }
 
-InformationBox::InformationBox(QWidget* helpOwner, QWidget* parent)
+InformationBox::InformationBox(app::Application& application, QWidget* helpOwner,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      application_(application),
       helpOwner_(helpOwner),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       help_(new QPushButton(QStringLiteral("&Help"), this))
@@ -69,13 +71,19 @@ InformationBox::InformationBox(QWidget* helpOwner, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Escape already closes a dialog (reject); both ways mean "OK" here.
-    connect(ok_, &QPushButton::clicked, this, [this] { RunHandler([this] { accept(); }); });
-    connect(help_, &QPushButton::clicked, this, [this] { RunHandler([this] { askForTopic(); }); });
+    connect(ok_, &QPushButton::clicked, this,
+            [this] { application_.RunHandler([this] { accept(); }); });
+    connect(help_, &QPushButton::clicked, this,
+            [this] { application_.RunHandler([this] { askForTopic(); }); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { RunHandler([this] { askForTopic(); }); });
+    connect(f1, &QShortcut::activated, this,
+            [this] { application_.RunHandler([this] { askForTopic(); }); });
     ok_->setFocus();
 }
 
-void InformationBox::askForTopic() { ShowHelpTopic(helpOwner_, EnclosingHelpContext(this)); }
+void InformationBox::askForTopic()
+{
+    ShowHelpTopic(application_, helpOwner_, EnclosingHelpContext(this));
+}
 
 }  // namespace mainwindow

@@ -8,6 +8,10 @@
 
 class QPushButton;
 
+namespace app {
+class Application;
+}
+
 namespace mainwindow {
 
 class InformationBox : public QDialog {
@@ -16,7 +20,7 @@ public:
     static constexpr int kTopic = 1;
 
     // helpOwner: the window on whose behalf help is asked for.
-    InformationBox(QWidget* helpOwner, QWidget* parent);
+    InformationBox(app::Application& application, QWidget* helpOwner, QWidget* parent);
 
     QPushButton* okButton() const { return ok_; }
     QPushButton* helpButton() const { return help_; }
@@ -26,6 +30,7 @@ public:
 private:
     void askForTopic();
 
+    app::Application& application_;
     QWidget* helpOwner_;
     QPushButton* ok_;
     QPushButton* help_;

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <array>
 
+#include "app/application.h"
 #include "datelogic/datetext.h"
-#include "mainwindow/eventboundary.h"
 
 namespace {
 
@@ -88,8 +88,9 @@ int DayInCell(datelogic::CalendarDate date, int startOfWeek, int row, int column
 
 }  // namespace
 
-TCalendar::TCalendar(datelogic::CalendarDate today, QWidget* parent)
-    : QWidget(parent), state_(today)
+TCalendar::TCalendar(app::Application& application, datelogic::CalendarDate today,
+                     QWidget* parent)
+    : QWidget(parent), application_(application), state_(today)
 {
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted, so Qt need not clear the background first.
@@ -144,7 +145,7 @@ void TCalendar::selectByUser(long long day)
     if (readOnly_)
         return;
     // A failure raised in OnChange ends here, at the event Qt dispatched.
-    mainwindow::RunHandler([this, day] { SetDay(day); });
+    application_.RunHandler([this, day] { SetDay(day); });
 }
 
 void TCalendar::paintEvent(QPaintEvent*)

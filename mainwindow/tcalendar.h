@@ -11,10 +11,16 @@
 
 #include "datelogic/calendarstate.h"
 
+namespace app {
+class Application;
+}
+
 class TCalendar : public QWidget {
     Q_OBJECT
 public:
-    explicit TCalendar(datelogic::CalendarDate today, QWidget* parent = nullptr);
+    // The user's picks run as handlers of the application.
+    TCalendar(app::Application& application, datelogic::CalendarDate today,
+              QWidget* parent = nullptr);
 
     std::uint16_t Year() const { return state_.year(); }
     std::uint16_t Month() const { return state_.month(); }
@@ -48,6 +54,7 @@ private:
     void apply(bool changed);
     void selectByUser(long long day);
 
+    app::Application& application_;
     datelogic::CalendarState state_;
     bool readOnly_ = false;
     int startOfWeek_ = 0;

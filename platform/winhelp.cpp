@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,12 +14,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kViewerFileName = "kestrune-help";
-
-HelpRequestHandler& handlerStorage()
-{
-    static HelpRequestHandler handler;
-    return handler;
-}
 
 // The viewer lies in the folder of the running program file.
 std::string viewerPath()
@@ -51,7 +45,8 @@ std::vector<std::string> viewerArguments(const std::string& viewer, const char* 
 // returns as soon as it is on its way. The intermediate child starts a new
 // session, forks the viewer and leaves at once; reaping it here means no
 // zombie remains, and the viewer, orphaned, belongs to init from then on.
-// Between fork and exec only async-signal-safe calls are made.
+// The viewer gets /dev/null as standard input. Between fork and exec only
+// async-signal-safe calls are made.
 bool startDetached(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -67,6 +62,12 @@ bool startDetached(const std::vector<std::string>& arguments)
         setsid();
         const pid_t viewer = fork();
         if (viewer == 0) {
+            // The viewer reads nothing from the calculator's terminal.
+            const int null = open("/dev/null", O_RDONLY);
+            if (null >= 0 && null != STDIN_FILENO) {
+                dup2(null, STDIN_FILENO);
+                close(null);
+            }
             closefrom(STDERR_FILENO + 1);
             execv(argv[0], argv.data());
             _exit(127);
@@ -81,11 +82,9 @@ bool startDetached(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
-              std::uintptr_t data)
+bool WinHelpA([[maybe_unused]] std::uintptr_t owner, const char* helpFile,
+              std::uint32_t command, std::uintptr_t data)
 {
-    if (const HelpRequestHandler& handler = handlerStorage())
-        return handler(owner, helpFile, command, data);
     // The viewer's window stands on its own, so the owner goes no further.
     if (helpFile == nullptr)
         return false;
@@ -96,11 +95,6 @@ bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
     if (arguments.empty())
         return false;
     return startDetached(arguments);
-}
-
-HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler)
-{
-    return std::exchange(handlerStorage(), std::move(handler));
 }
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 
@@ -16,11 +15,5 @@ inline constexpr std::uint32_t kHelpContents = 3;  // data: 0
 // the request could be handed on; callers do not look at it.
 bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
               std::uintptr_t data);
-
-// Tests put a recorder in place of the viewer; returns the previous handler.
-using HelpRequestHandler =
-    std::function<bool(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
-                       std::uintptr_t data)>;
-HelpRequestHandler SetHelpRequestHandler(HelpRequestHandler handler);
 
 }  // namespace platform

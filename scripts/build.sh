@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or the folder given), with Ninja.
+# Configures and builds one of the presets of CMakePresets.json (default: dev,
+# into build/); further arguments go to the configure step.
+#   build.sh [PRESET] [CMAKE_ARGUMENT...]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-"$here/build"}
+cd "$(dirname "$0")/.."
+preset=${1:-dev}
 shift || true
-cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset"

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever of the build and test dependencies is missing.
-# Runs as root, or through sudo for an ordinary user.
+# Installs, with apt-get, whatever a fresh Debian 12 machine lacks:
+#   deps.sh run    what building and running the calculator need
+#   deps.sh test   that, and what the tests, benchmarks, fuzzers and the
+#                  package checks need
+# Runs as root, or through sudo for an ordinary user. README.md lists both sets.
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config binutils
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev
-  xvfb xauth xdotool xclip x11-utils x11-apps openbox imagemagick
-  fonts-dejavu-core fonts-urw-base35 clang libclang-rt-14-dev valgrind time
-  dpkg-dev fakeroot desktop-file-utils appstream faketime man-db libxml2-utils file
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev libcsv-dev librsvg2-bin
+  qt6-qpa-plugins fonts-dejavu-core
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind time
+  xvfb xauth x11-xkb-utils x11-utils x11-apps xdotool xclip openbox imagemagick fonts-urw-base35
+  faketime man-db libxml2-utils file desktop-file-utils appstream
+  dpkg-dev fakeroot lintian devscripts debootstrap
+)
+
+case ${1:-} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: deps.sh run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

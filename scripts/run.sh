@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts the calculator.
+# Sets up what building and running need, builds the calculator alone (no
+# tests) into build-app/, and starts it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/deps.sh"
-"$here/scripts/build.sh" "$here/build"
-exec "$here/build/shell/kestrune" "$@"
+"$here/scripts/deps.sh" run
+"$here/scripts/build.sh" app
+exec "$here/build-app/shell/kestrune" "$@"

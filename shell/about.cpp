@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
+#include "app/fonts.h"
 #include "platform/versioninfo.h"
-#include "mainwindow/fonts.h"
 #include "shell/artwork.h"
 
 namespace {
@@ -32,17 +32,17 @@ QLabel* FixedLabel(const QString& name, const QString& text, const QRect& geomet
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : TAboutBox(platform::RunningProgramFile, parent) {}
-
-TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
+TAboutBox::TAboutBox(app::Application& application, ProgramFileSource programFile,
+                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      application_(application),
       programFile_(std::move(programFile))
 {
     setObjectName(QStringLiteral("AboutBox"));
     setAccessibleName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(mainwindow::PixelFont(11));
+    setFont(app::PixelFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFixedSize(kClientSize);
@@ -64,7 +64,7 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
 
     ProductName = FixedLabel(QStringLiteral("ProductName"), QStringLiteral("KESTRUNE"),
                              QRect(80, 9, 281, 25), Panel1);
-    ProductName->setFont(mainwindow::PixelFont(16, true, true));
+    ProductName->setFont(app::PixelFont(16, true, true));
     Version = FixedLabel(QStringLiteral("Version"), QStringLiteral("Version"),
                          QRect(80, 58, 281, 13), Panel1);
     Copyright = FixedLabel(QStringLiteral("Copyright"),
@@ -80,13 +80,13 @@ TAboutBox::TAboutBox(ProgramFileSource programFile, QWidget* parent)
     OKButton->setGeometry(159, 180, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this,
-            [this] { mainwindow::RunHandler([this] { OKButtonClick(); }); });
+            [this] { application_.RunHandler([this] { OKButtonClick(); }); });
 
     Label1 = FixedLabel(QStringLiteral("Label1"), QStringLiteral("Kestrune Date Calculator"),
                         QRect(80, 34, 281, 25), Panel1);
-    Label1->setFont(mainwindow::PixelFont(13, true, false));
+    Label1->setFont(app::PixelFont(13, true, false));
 
-    mainwindow::RunHandler([this] { FormCreate(); });
+    application_.RunHandler([this] { FormCreate(); });
 }
 
 void TAboutBox::FormCreate()

@@ -10,14 +10,18 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace app {
+class Application;
+}
+
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     // programFile names the file whose version resource is read; the
     // running program's own file unless a test points it elsewhere.
     using ProgramFileSource = std::function<std::string()>;
-    explicit TAboutBox(QWidget* parent = nullptr);
-    explicit TAboutBox(ProgramFileSource programFile, QWidget* parent = nullptr);
+    TAboutBox(app::Application& application, ProgramFileSource programFile,
+              QWidget* parent = nullptr);
 
     QFrame* Panel1;
     QLabel* ProgramIcon;
@@ -38,6 +42,7 @@ private:
     void FormCreate();
     void OKButtonClick();
 
+    app::Application& application_;
     ProgramFileSource programFile_;
     bool placed_ = false;
 };

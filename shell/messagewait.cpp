@@ -5,15 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "mainwindow/eventboundary.h"
-
 namespace shell {
 
 void HandleWaitingMessages(QEventLoop::ProcessEventsFlags flags)
 {
-    // Our handlers catch their own failures; this catches what a handler
-    // outside our code lets escape, so start-up goes on after the report.
-    mainwindow::RunHandler([flags] { QCoreApplication::processEvents(flags); });
+    QCoreApplication::processEvents(flags);
 }
 
 void WaitForMessage(std::int64_t timeout, QEventLoop::ProcessEventsFlags flags)

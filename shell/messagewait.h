@@ -6,8 +6,8 @@
 
 namespace shell {
 
-// Handles every message that is waiting and returns; a failure that escapes a
-// handler goes to the standard error report.
+// Handles every message that is waiting and returns. Every handler it runs
+// reports its own failure at the application's boundary, so start-up goes on.
 void HandleWaitingMessages(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Waits until a message arrives or timeout ms have passed, whichever comes

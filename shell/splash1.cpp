@@ -11,9 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "mainwindow/eventboundary.h"
-#include "platform/tickcount.h"
-#include "mainwindow/fonts.h"
+#include "app/application.h"
+#include "app/fonts.h"
 #include "shell/artwork.h"
 #include "shell/messagewait.h"
 
@@ -52,14 +51,15 @@ void Name(QWidget* widget, const QString& name, const QString& description = {})
 
 }  // namespace
 
-TSplash::TSplash(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TSplash::TSplash(app::Application& application, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      application_(application)
 {
     Name(this, QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Kestrune Date Calculator"));
     // Closing the splash must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(mainwindow::PixelFont(11));
+    setFont(app::PixelFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(kClientSize);
@@ -78,7 +78,7 @@ TSplash::TSplash(QWidget* parent)
     Name(Label1, QStringLiteral("Label1"));
     Label1->setGeometry(256, 13, 321, 25);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setFont(mainwindow::PixelFont(24, true, true));
+    Label1->setFont(app::PixelFont(24, true, true));
 
     Memo1 = new QTextEdit(this);
     Name(Memo1, QStringLiteral("Memo1"));
@@ -127,11 +127,9 @@ void TSplash::HoldFor(std::int32_t count, const TickSource& ticks)
     }
 }
 
-void TSplash::HoldFor(std::int32_t count) { HoldFor(count, platform::GetTickCount); }
-
 void TSplash::closeEvent(QCloseEvent* event)
 {
-    mainwindow::RunHandler([&] { FormClose(event); });
+    application_.RunHandler([this, event] { FormClose(event); });
 }
 
 void TSplash::FormClose(QCloseEvent* event)

@@ -9,13 +9,17 @@
 class QLabel;
 class QTextEdit;
 
+namespace app {
+class Application;
+}
+
 // A millisecond counter that runs up and wraps around at 2^32.
 using TickSource = std::function<std::uint32_t()>;
 
 class TSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit TSplash(QWidget* parent = nullptr);
+    explicit TSplash(app::Application& application, QWidget* parent = nullptr);
 
     QLabel* Image1;
     QLabel* Label1;
@@ -35,7 +39,6 @@ public:
     // comes first, instead of polling. At least one pass runs. Uses no state
     // of the splash, which may be destroyed while the hold runs.
     static void HoldFor(std::int32_t count, const TickSource& ticks);
-    static void HoldFor(std::int32_t count);
 
     static constexpr int kExposureWait = 1000;
 
@@ -44,4 +47,6 @@ protected:
 
 private:
     void FormClose(QCloseEvent* event);
+
+    app::Application& application_;
 };

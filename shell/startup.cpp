@@ -4,9 +4,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
-#include <exception>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
 #include "mainwindow/form1.h"
 #include "platform/locale.h"
 #include "platform/tickcount.h"
@@ -49,15 +48,12 @@ bool DisplayIsThere()
 
 int ReportLastResort(const QString& message)
 {
-    const QString text = mainwindow::ErrorReportText(message);
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    const QString text = app::ErrorReportText(message);
+    const QByteArray line = text.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
-    if (DisplayIsThere()) {
-        const QString title = mainwindow::ApplicationTitle().isEmpty()
-                                  ? QString::fromLatin1(kApplicationTitle)
-                                  : mainwindow::ApplicationTitle();
-        QMessageBox::critical(nullptr, title, text);
-    }
+    if (DisplayIsThere())
+        QMessageBox::critical(nullptr, QString::fromLatin1(kApplicationTitle), text);
     return 1;
 }
 
@@ -71,7 +67,7 @@ ApplicationForms::~ApplicationForms()
     Form1.reset();
 }
 
-ApplicationForms StartUp(const StartupSettings& settings)
+ApplicationForms StartUp(app::Application& application, const StartupSettings& settings)
 {
     const auto begin = [&settings](StartupStep step) {
         if (settings.onStep)
@@ -79,23 +75,23 @@ ApplicationForms StartUp(const StartupSettings& settings)
     };
 
     begin(StartupStep::ShowSplash);
-    SplashHolder splash(new TSplash);
+    SplashHolder splash(new TSplash(application));
     splash.get()->ShowAndPaint();
 
     begin(StartupStep::SetTitle);
-    mainwindow::SetApplicationTitle(QString::fromLatin1(kApplicationTitle));
+    application.SetTitle(QString::fromLatin1(kApplicationTitle));
 
     begin(StartupStep::SetHelpFile);
-    mainwindow::SetApplicationHelpFile(QString::fromLatin1(kDefaultHelpFile));
+    application.SetHelpFile(QString::fromLatin1(kDefaultHelpFile));
 
     ApplicationForms forms;
     begin(StartupStep::CreateMainWindow);
-    forms.Form1 = std::make_unique<TForm1>(settings.today, settings.decimalSeparator);
+    forms.Form1 =
+        std::make_unique<TForm1>(application, settings.today, settings.decimalSeparator);
 
     begin(StartupStep::CreateAboutBox);
-    forms.AboutBox = std::make_unique<TAboutBox>(settings.programFile
-                                                     ? settings.programFile
-                                                     : platform::RunningProgramFile);
+    forms.AboutBox = std::make_unique<TAboutBox>(
+        application, settings.programFile ? settings.programFile : platform::RunningProgramFile);
     forms.Form1->SetAboutBox(forms.AboutBox.get());
 
     begin(StartupStep::Hold);
@@ -118,21 +114,26 @@ int RunProgram()
     StartupSettings settings;
     settings.today = datelogic::LocalToday();
     settings.decimalSeparator = platform::LocaleDecimalSeparator();
-    ApplicationForms forms = StartUp(settings);
+    app::Application application;
+    ApplicationForms forms = StartUp(application, settings);
     return RunApplication(forms);
 }
 
 int RunGuarded(const std::function<int()>& program)
 {
-    QString failure;
+    // Nothing escapes, not even a failure of the report itself: the exit
+    // code still tells.
     try {
-        return program();
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
+        QString failure;
+        try {
+            return program();
+        } catch (...) {
+            failure = app::CurrentFailureText();
+        }
+        return ReportLastResort(failure);
     } catch (...) {
-        failure = QStringLiteral("Unknown failure");
+        return 1;
     }
-    return ReportLastResort(failure);
 }
 
 }  // namespace shell

@@ -22,6 +22,10 @@
 
 class TForm1;
 
+namespace app {
+class Application;
+}
+
 namespace shell {
 
 inline constexpr std::int32_t kSplashHold = 5000;
@@ -57,8 +61,9 @@ struct ApplicationForms {
     std::unique_ptr<TAboutBox> AboutBox;
 };
 
-// Steps 2 to 8. Needs the QApplication.
-ApplicationForms StartUp(const StartupSettings& settings);
+// Steps 2 to 8 for the application object, which outlives the windows.
+// Needs the QApplication.
+ApplicationForms StartUp(app::Application& application, const StartupSettings& settings);
 
 // Step 9: shows the main window and runs the message loop until termination
 // is requested; gives the loop's exit code.

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "datelogic/delivery.h"
 #include "datelogic/numbertext.h"
 #include "mainwindow/controls.h"
-#include "mainwindow/eventboundary.h"
 #include "mainwindow/form1.h"
 
 namespace {
@@ -34,6 +34,13 @@ namespace {
 constexpr datelogic::CalendarDate kToday{2024, 3, 15};
 constexpr qsizetype kMillion = 1'000'000;
 constexpr int kTimedEvents = 6;  // a million-character event takes up to a second
+
+// A report would run a modal box and wait for its OK: none is shown here.
+app::Application& SilentApplication()
+{
+    static app::Application application({.reportError = [](const QString&) {}});
+    return application;
+}
 
 enum class Box { kDuration, kYear };
 
@@ -105,7 +112,7 @@ struct Target {
 
 Target WindowTarget(const HostileInput& input)
 {
-    auto form = std::make_unique<TForm1>(kToday, '.');
+    auto form = std::make_unique<TForm1>(SilentApplication(), kToday, '.');
     form->show();
     {
         const QSignalBlocker programSelection(form->lbDeliveryPeriod);
@@ -242,8 +249,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // A report would run a modal box and wait for its OK: none is shown here.
-    mainwindow::SetErrorReporter([](const QString&) {});
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

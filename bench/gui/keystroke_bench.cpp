@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/application.h"
 #include "datelogic/delivery.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/tcalendar.h"
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr datelogic::CalendarDate kToday{2024, 3, 15};
+
+app::Application& BenchApplication()
+{
+    static app::Application application;
+    return application;
+}
 
 // Alternates typing "5" and deleting it, so that "1" and "15" weeks follow
 // each other and every keystroke moves both outputs.
@@ -31,7 +38,7 @@ void TypeOrDelete(QLineEdit* box, bool type)
 
 std::unique_ptr<TForm1> ReadyForm()
 {
-    auto form = std::make_unique<TForm1>(kToday, '.');
+    auto form = std::make_unique<TForm1>(BenchApplication(), kToday, '.');
     form->show();
     form->ebDelivery->setFocus();
     form->ebDelivery->setText(QStringLiteral("1"));

@@ -6,11 +6,8 @@
   mainicon.png  32 x 32, 4 bits per pixel, 16-colour palette with one
                 transparent entry: the same page and parcel, small.
 
-It also writes the desktop icons of the same design into packaging/icons/:
-16 x 16 from a pixel drawing of its own (the 32-pixel one does not halve
-cleanly), 48, 64 and 128 from the 32-pixel drawing by nearest-neighbour
-scaling, which keeps every edge sharp, and a scalable SVG that traces the
-32-pixel drawing square by square.
+The desktop icons are a vector drawing of their own,
+packaging/icons/kestrune.svg, rendered at build time.
 
 The product picture is drawn at three times its size and averaged down, then
 mapped onto a fixed 6 x 7 x 6 colour cube (plus four greys) with a 4 x 4
@@ -324,75 +321,10 @@ def write_icon(path):
     write_png4(path, indices, palette, transparent=keys.index("."))
 
 
-# The same page and parcel on a 16-pixel grid, for menus at the smallest size.
-ICON16 = [
-    "................",
-    "..s...s...s.....",
-    ".kskkkskkkskk...",
-    ".krrrrrrrrrrk...",
-    ".kddddddddddk...",
-    ".kwgwgwgwgwwk...",
-    ".kggggggggggk...",
-    ".kwgwgwyrygwk...",
-    ".kwgwgwyyygwk...",
-    ".kgggggkkkkkkk..",
-    ".kwgwgktttpttk..",
-    ".kwgwgkhhtphhk..",
-    ".kggggkllpmmmk..",
-    ".kwgwgkllpmmmk..",
-    ".kkkkkkllpmmmk..",
-    "......kkkkkkkk..",
-]
-
-
-def icon_indices(rows):
-    keys = list(ICON_PALETTE)
-    return [[keys.index(ch) for ch in row] for row in rows]
-
-
-def scaled(indices, size):
-    source = len(indices)
-    return [[indices[y * source // size][x * source // size] for x in range(size)] for y in range(size)]
-
-
-def write_icon_svg(path):
-    keys = list(ICON_PALETTE)
-    rects = []
-    for y, row in enumerate(ICON):
-        x = 0
-        while x < len(row):
-            end = x
-            while end < len(row) and row[end] == row[x]:
-                end += 1
-            if row[x] != ".":
-                r, g, b = ICON_PALETTE[row[x]]
-                rects.append(f'<rect x="{x}" y="{y}" width="{end - x}" height="1" fill="#{r:02x}{g:02x}{b:02x}"/>')
-            x = end
-    assert all(ch in keys for row in ICON for ch in row)
-    with open(path, "w") as f:
-        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 32 32" '
-                'shape-rendering="crispEdges">\n')
-        f.write("\n".join(rects))
-        f.write("\n</svg>\n")
-
-
-def write_desktop_icons(folder):
-    keys = list(ICON_PALETTE)
-    palette = [ICON_PALETTE[k] for k in keys]
-    transparent = keys.index(".")
-    assert len(ICON16) == 16 and all(len(r) == 16 for r in ICON16)
-    os.makedirs(folder, exist_ok=True)
-    write_png4(os.path.join(folder, "16.png"), icon_indices(ICON16), palette, transparent)
-    for size in (32, 48, 64, 128):
-        write_png4(os.path.join(folder, f"{size}.png"), scaled(icon_indices(ICON), size), palette, transparent)
-    write_icon_svg(os.path.join(folder, "scalable.svg"))
-
-
 def main():
     palette = cube_palette()
     write_bmp8(os.path.join(HERE, "product.bmp"), quantise(draw_product()), palette)
     write_icon(os.path.join(HERE, "mainicon.png"))
-    write_desktop_icons(os.path.join(HERE, "..", "..", "packaging", "icons"))
 
 
 if __name__ == "__main__":

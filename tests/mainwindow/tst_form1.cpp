@@ -19,27 +19,21 @@
 #include <memory>
 #include <vector>
 
+#include "app/application.h"
 #include "datelogic/calendar.h"
 #include "mainwindow/controls.h"
-#include "mainwindow/eventboundary.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/helpcontext.h"
 #include "mainwindow/informationbox.h"
 #include "mainwindow/tcalendar.h"
 #include "platform/winhelp.h"
+#include "tests/support/recordingapplication.h"
 
 using datelogic::CalendarDate;
 
 namespace {
 
 constexpr CalendarDate kToday{2024, 3, 15};
-
-struct HelpRequest {
-    std::uintptr_t owner;
-    QString file;
-    std::uint32_t command;
-    std::uintptr_t data;
-};
 
 QString DateText(CalendarDate date)
 {
@@ -107,26 +101,15 @@ private:
     void pressF1On(QWidget* control);
     static void showActive(QDialog& box);
 
+    std::unique_ptr<testsupport::RecordingApplication> app_;
     std::unique_ptr<TForm1> form_;
-    QStringList reports_;
-    std::vector<HelpRequest> helpRequests_;
-    mainwindow::ErrorReporter previousReporter_;
-    platform::HelpRequestHandler previousHelpHandler_;
 };
 
 void TestForm1::init()
 {
-    reports_.clear();
-    helpRequests_.clear();
-    previousReporter_ =
-        mainwindow::SetErrorReporter([this](const QString& message) { reports_ << message; });
-    previousHelpHandler_ = platform::SetHelpRequestHandler(
-        [this](std::uintptr_t owner, const char* file, std::uint32_t command, std::uintptr_t data) {
-            helpRequests_.push_back({owner, QString::fromLocal8Bit(file), command, data});
-            return true;
-        });
+    app_ = std::make_unique<testsupport::RecordingApplication>();
     QCursor::setPos(0, 0);
-    form_ = std::make_unique<TForm1>(kToday, '.');
+    form_ = std::make_unique<TForm1>(app_->application, kToday, '.');
     form_->show();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -135,8 +118,7 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     form_.reset();
-    mainwindow::SetErrorReporter(std::move(previousReporter_));
-    platform::SetHelpRequestHandler(std::move(previousHelpHandler_));
+    app_.reset();
 }
 
 void TestForm1::pickMonth(int month)
@@ -215,7 +197,7 @@ void TestForm1::stateAfterCreation()
     QCOMPARE(DateText(f.calDeliveryMonth->Date()), DateText(kToday));
     QCOMPARE(f.StatusText->text(), QString());
     QCOMPARE(QApplication::focusWidget(), f.cbStartMonth);
-    QVERIFY(reports_.isEmpty());
+    QVERIFY(app_->reports.isEmpty());
 }
 
 void TestForm1::windowFrameFontsAndMenu()
@@ -378,8 +360,8 @@ void TestForm1::monthThatLacksTheDayIsReportedAndListKeepsIt()
     const QString resultBefore = f.ebDeliveryDate->text();
 
     pickMonth(2);
-    QCOMPARE(reports_, QStringList{"Invalid argument to date encode"});
-    QCOMPARE(mainwindow::ErrorReportText(reports_.front()),
+    QCOMPARE(app_->reports, QStringList{"Invalid argument to date encode"});
+    QCOMPARE(app::ErrorReportText(app_->reports.front()),
              QStringLiteral("Invalid argument to date encode."));
     QCOMPARE(f.cbStartMonth->currentText(), QStringLiteral("February"));
     QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2024-1-31"));
@@ -387,7 +369,7 @@ void TestForm1::monthThatLacksTheDayIsReportedAndListKeepsIt()
     QCOMPARE(f.ebDeliveryDate->text(), resultBefore);
 
     pickMonth(3);
-    QCOMPARE(reports_.size(), 1);
+    QCOMPARE(app_->reports.size(), 1);
     QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2024-3-31"));
     QCOMPARE(f.ebStartDate->text(), QStringLiteral("March 31, 2024"));
     QCOMPARE(f.ebDeliveryDate->text(), QStringLiteral("March 31, 2024"));
@@ -423,7 +405,7 @@ void TestForm1::typingYearDigitByDigit()
         QCOMPARE(form_->ebDeliveryDate->text(), expected.at(typed));
         QVERIFY(calculations.size() > runsBefore);
     }
-    QVERIFY(reports_.isEmpty());
+    QVERIFY(app_->reports.isEmpty());
     QCOMPARE(form_->cbStartYear->count(), 20);  // the list stays around 2024
     QCOMPARE(form_->cbStartYear->itemText(0), QStringLiteral("2014"));
 }
@@ -436,16 +418,16 @@ void TestForm1::leapDayAcrossYears()
     f.cbStartYear->lineEdit()->selectAll();
 
     QTest::keyClick(f.cbStartYear, '2');
-    QCOMPARE(reports_, QStringList{"Invalid argument to date encode"});
+    QCOMPARE(app_->reports, QStringList{"Invalid argument to date encode"});
     QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2024-2-29"));
     QTest::keyClick(f.cbStartYear, '0');
     QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("20-2-29"));
     QCOMPARE(f.ebStartDate->text(), QStringLiteral("February 29, 20"));
     QTest::keyClick(f.cbStartYear, '2');
-    QCOMPARE(reports_.size(), 2);
+    QCOMPARE(app_->reports.size(), 2);
     QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("20-2-29"));
     QTest::keyClick(f.cbStartYear, '8');
-    QCOMPARE(reports_.size(), 2);
+    QCOMPARE(app_->reports.size(), 2);
     QCOMPARE(DateText(f.calStartMonth->Date()), QStringLiteral("2028-2-29"));
     QCOMPARE(f.ebDeliveryDate->text(), QStringLiteral("February 29, 2028"));
 }
@@ -477,7 +459,7 @@ void TestForm1::yearBoxTexts()
     QFETCH(QString, startDate);
 
     pasteYear(text);
-    QCOMPARE(reports_, report.isEmpty() ? QStringList{} : QStringList{report});
+    QCOMPARE(app_->reports, report.isEmpty() ? QStringList{} : QStringList{report});
     QCOMPARE(DateText(form_->calStartMonth->Date()), startDate);
     QCOMPARE(form_->cbStartYear->currentText(), text);
 }
@@ -495,8 +477,8 @@ void TestForm1::typedMinusIsDropped()
     // Deleting the last character leaves the empty text, which is reported.
     form_->cbStartYear->lineEdit()->selectAll();
     QTest::keyClick(form_->cbStartYear, Qt::Key_Backspace);
-    QCOMPARE(reports_, QStringList{"'' is not a valid integer value"});
-    QCOMPARE(mainwindow::ErrorReportText(reports_.front()),
+    QCOMPARE(app_->reports, QStringList{"'' is not a valid integer value"});
+    QCOMPARE(app::ErrorReportText(app_->reports.front()),
              QStringLiteral("'' is not a valid integer value."));
 }
 
@@ -571,7 +553,7 @@ void TestForm1::aMoveRunsOneNestedCalculationThatMovesNothing()
     writes.clear();
     QTest::keyClick(form_->ebDelivery, 'x');  // "1x" is not a number
     QCOMPARE(writes, QStringList{" / 2000-2-29"});
-    QVERIFY(reports_.isEmpty());
+    QVERIFY(app_->reports.isEmpty());
 }
 
 void TestForm1::overflowReachesTheReportAndKeepsOutputs()
@@ -579,14 +561,14 @@ void TestForm1::overflowReachesTheReportAndKeepsOutputs()
     typeDuration(QStringLiteral("2"));
     QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 29, 2024"));
     QTest::keyClicks(form_->ebDelivery, QStringLiteral("e400"));  // 2e4, 2e40, 2e400
-    QCOMPARE(reports_, QStringList{"Floating point overflow"});
+    QCOMPARE(app_->reports, QStringList{"Floating point overflow"});
     QCOMPARE(form_->ebDeliveryDate->text(), QString());  // as 2e40 weeks, past the year 9999
-    reports_.clear();
+    app_->reports.clear();
 
     // The same failure raised in a calendar notification ends every handler
     // around it and is reported once.
     pickMonth(5);
-    QCOMPARE(reports_, QStringList{"Floating point overflow"});
+    QCOMPARE(app_->reports, QStringList{"Floating point overflow"});
     QCOMPARE(form_->ebStartDate->text(), QStringLiteral("May 15, 2024"));
 }
 
@@ -646,6 +628,8 @@ void TestForm1::statusLineFollowsPointer_data()
     QTest::newRow("the year box's text field") << "cbStartYear/edit" << "Starting Year Selected";
     QTest::newRow("the unit list's items") << "lbDeliveryPeriod/viewport"
                                            << "Select the desired duration period units.";
+    QTest::newRow("the unit list below its items") << "lbDeliveryPeriod/below"
+                                                   << "Select the desired duration period units.";
     QTest::newRow("calDeliveryMonth") << "calDeliveryMonth"
                                       << "Calendar month in which the delivery date falls.";
     QTest::newRow("a label") << "Label1" << "";
@@ -663,6 +647,10 @@ void TestForm1::statusLineFollowsPointer()
         target = form_->cbStartYear->lineEdit();
     } else if (name == QStringLiteral("lbDeliveryPeriod/viewport")) {
         target = form_->lbDeliveryPeriod->viewport();
+    } else if (name == QStringLiteral("lbDeliveryPeriod/below")) {
+        target = form_->lbDeliveryPeriod->viewport();
+        at = QPoint(5, target->height() - 2);
+        QVERIFY(!form_->lbDeliveryPeriod->indexAt(at).isValid());
     } else if (name == QStringLiteral("ClientArea")) {
         target = form_->centralWidget();
         at = QPoint(5, 5);
@@ -706,10 +694,10 @@ void TestForm1::helpFileNames()
 
 void TestForm1::helpFileSetAtCreation()
 {
-    QCOMPARE(mainwindow::ApplicationHelpFile(), QCoreApplication::applicationFilePath() + ".hlp");
+    QCOMPARE(app_->application.HelpFile(), QCoreApplication::applicationFilePath() + ".hlp");
     form_->Contents1->trigger();
-    QCOMPARE(helpRequests_.size(), size_t{1});
-    QCOMPARE(helpRequests_.front().file, mainwindow::ApplicationHelpFile());
+    QCOMPARE(app_->helpRequests.size(), size_t{1});
+    QCOMPARE(app_->helpRequests.front().file, app_->application.HelpFile());
 }
 
 void TestForm1::f1AsksForTheFocusedControlsTopic_data()
@@ -738,29 +726,29 @@ void TestForm1::f1AsksForTheFocusedControlsTopic()
     QVERIFY(control != nullptr);
     pressF1On(control);
     if (topic == 0) {
-        QVERIFY(helpRequests_.empty());
+        QVERIFY(app_->helpRequests.empty());
         return;
     }
-    QCOMPARE(helpRequests_.size(), size_t{1});
-    const HelpRequest& request = helpRequests_.front();
+    QCOMPARE(app_->helpRequests.size(), size_t{1});
+    const testsupport::HelpRequest& request = app_->helpRequests.front();
     QCOMPARE(request.command, platform::kHelpTopic);
     QCOMPARE(request.data, static_cast<std::uintptr_t>(topic));
     QCOMPARE(request.owner, static_cast<std::uintptr_t>(form_->winId()));
-    QCOMPARE(request.file, mainwindow::ApplicationHelpFile());
+    QCOMPARE(request.file, app_->application.HelpFile());
 }
 
 void TestForm1::contentsAsksForContents()
 {
     form_->Contents1->trigger();
-    QCOMPARE(helpRequests_.size(), size_t{1});
-    QCOMPARE(helpRequests_.front().command, platform::kHelpContents);
-    QCOMPARE(helpRequests_.front().data, std::uintptr_t{0});
-    QCOMPARE(helpRequests_.front().owner, static_cast<std::uintptr_t>(form_->winId()));
+    QCOMPARE(app_->helpRequests.size(), size_t{1});
+    QCOMPARE(app_->helpRequests.front().command, platform::kHelpContents);
+    QCOMPARE(app_->helpRequests.front().data, std::uintptr_t{0});
+    QCOMPARE(app_->helpRequests.front().owner, static_cast<std::uintptr_t>(form_->winId()));
 }
 
 void TestForm1::informationBoxContents()
 {
-    mainwindow::InformationBox box(form_.get(), form_.get());
+    mainwindow::InformationBox box(app_->application, form_.get(), form_.get());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.windowTitle(), QStringLiteral("Information"));
@@ -790,7 +778,7 @@ void TestForm1::informationBoxHelpKeepsItOpen()
 {
     QFETCH(QString, how);
 
-    mainwindow::InformationBox box(form_.get(), form_.get());
+    mainwindow::InformationBox box(app_->application, form_.get(), form_.get());
     showActive(box);
     if (how == QStringLiteral("click"))
         QTest::mouseClick(box.helpButton(), Qt::LeftButton);
@@ -798,11 +786,11 @@ void TestForm1::informationBoxHelpKeepsItOpen()
         QTest::keyClick(box.okButton(), Qt::Key_H, Qt::AltModifier);
     else
         QTest::keyClick(box.okButton(), Qt::Key_F1);
-    QTRY_COMPARE(helpRequests_.size(), size_t{1});  // a mnemonic clicks after a short delay
+    QTRY_COMPARE(app_->helpRequests.size(), size_t{1});  // a mnemonic clicks after a short delay
     QVERIFY(box.isVisible());
-    QCOMPARE(helpRequests_.front().command, platform::kHelpTopic);
-    QCOMPARE(helpRequests_.front().data, std::uintptr_t{1});
-    QCOMPARE(helpRequests_.front().owner, static_cast<std::uintptr_t>(form_->winId()));
+    QCOMPARE(app_->helpRequests.front().command, platform::kHelpTopic);
+    QCOMPARE(app_->helpRequests.front().data, std::uintptr_t{1});
+    QCOMPARE(app_->helpRequests.front().owner, static_cast<std::uintptr_t>(form_->winId()));
 }
 
 void TestForm1::informationBoxClosingKeys_data()
@@ -816,11 +804,11 @@ void TestForm1::informationBoxClosingKeys()
 {
     QFETCH(int, key);
 
-    mainwindow::InformationBox box(form_.get(), form_.get());
+    mainwindow::InformationBox box(app_->application, form_.get(), form_.get());
     showActive(box);
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     QVERIFY(!box.isVisible());
-    QVERIFY(helpRequests_.empty());
+    QVERIFY(app_->helpRequests.empty());
 }
 
 void TestForm1::helpButtonRunsInformationBoxModally()
@@ -838,8 +826,8 @@ void TestForm1::helpButtonRunsInformationBoxModally()
     QTest::mouseClick(form_->buHelp, Qt::LeftButton);
     QVERIFY(sawBox);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(helpRequests_.size(), size_t{1});
-    QCOMPARE(helpRequests_.front().data, std::uintptr_t{1});
+    QCOMPARE(app_->helpRequests.size(), size_t{1});
+    QCOMPARE(app_->helpRequests.front().data, std::uintptr_t{1});
 }
 
 void TestForm1::aboutRunsTheAboutBoxModally()

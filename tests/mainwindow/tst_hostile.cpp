@@ -13,11 +13,12 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/application.h"
 #include "datelogic/calendar.h"
 #include "mainwindow/controls.h"
-#include "mainwindow/eventboundary.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/tcalendar.h"
+#include "tests/support/recordingapplication.h"
 
 using datelogic::CalendarDate;
 
@@ -96,27 +97,30 @@ private:
     static void pasteInto(QLineEdit* box, QWidget* keyTarget, PasteBy by);
     void selectUnit(int row);
 
+    static void showActive(TForm1& form);
+
+    std::unique_ptr<testsupport::RecordingApplication> app_;
     std::unique_ptr<TForm1> form_;
-    QStringList reports_;
-    mainwindow::ErrorReporter previousReporter_;
 };
 
 void TestHostileInput::init()
 {
-    reports_.clear();
-    previousReporter_ =
-        mainwindow::SetErrorReporter([this](const QString& message) { reports_ << message; });
-    mainwindow::SetApplicationTitle(QStringLiteral("Kestrune Date Calculator"));
-    form_ = std::make_unique<TForm1>(kToday, '.');
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    app_ = std::make_unique<testsupport::RecordingApplication>();
+    form_ = std::make_unique<TForm1>(app_->application, kToday, '.');
+    showActive(*form_);
 }
 
 void TestHostileInput::cleanup()
 {
     form_.reset();
-    mainwindow::SetErrorReporter(std::move(previousReporter_));
+    app_.reset();
+}
+
+void TestHostileInput::showActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 void TestHostileInput::pasteInto(QLineEdit* box, QWidget* keyTarget, PasteBy by)
@@ -198,7 +202,7 @@ void TestHostileInput::pastedDurations()
     pasteInto(form_->ebDelivery, form_->ebDelivery, by);
 
     COMPARE_KEPT(form_->ebDelivery->text(), text);  // whole, past Qt's default limit
-    QCOMPARE(reports_, overflow ? QStringList{"Floating point overflow"} : QStringList{});
+    QCOMPARE(app_->reports, overflow ? QStringList{"Floating point overflow"} : QStringList{});
     QCOMPARE(form_->ebDeliveryDate->text(), deliveryText);
     QCOMPARE(DateText(form_->calDeliveryMonth->Date()), deliveryDate);
     QCOMPARE(form_->ebStartDate->text(), QStringLiteral("March 15, 2024"));
@@ -232,8 +236,8 @@ void TestHostileInput::typedMaximumDurations()
     QTest::keyClicks(form_->ebDelivery, maximum.last(2));
 
     QCOMPARE(form_->ebDelivery->text(), maximum);
-    QCOMPARE(reports_.size(), overflows);
-    for (const QString& report : std::as_const(reports_))
+    QCOMPARE(app_->reports.size(), overflows);
+    for (const QString& report : std::as_const(app_->reports))
         QCOMPARE(report, QStringLiteral("Floating point overflow"));
     QCOMPARE(form_->ebDeliveryDate->text(), QString());  // past the year 9999 from e30 on
 }
@@ -279,7 +283,7 @@ void TestHostileInput::pastedYears()
 
     COMPARE_KEPT(form_->cbStartYear->currentText(), text);
     QCOMPARE(DateText(form_->calStartMonth->Date()), startDate);
-    QCOMPARE(reports_, reported ? QStringList{IntegerMessage(text)} : QStringList{});
+    QCOMPARE(app_->reports, reported ? QStringList{IntegerMessage(text)} : QStringList{});
 }
 
 void TestHostileInput::reportOfAHugeTextStaysReadable_data()
@@ -305,8 +309,12 @@ void TestHostileInput::reportOfAHugeTextStaysReadable()
     QFETCH(QString, yearText);
     QFETCH(QString, shown);
 
-    // init kept the application's own report aside: put it back for this test.
-    mainwindow::ErrorReporter capture = mainwindow::SetErrorReporter(std::move(previousReporter_));
+    // A window of its own, whose application shows the standard report.
+    form_.reset();
+    app::Application application;
+    application.SetTitle(QStringLiteral("Kestrune Date Calculator"));
+    TForm1 form(application, kToday, '.');
+    showActive(form);
     struct Seen {
         QString title, text;
         Qt::TextFormat format = Qt::AutoText;
@@ -329,17 +337,16 @@ void TestHostileInput::reportOfAHugeTextStaysReadable()
     closer.start(10);
 
     QGuiApplication::clipboard()->setText(yearText);
-    pasteInto(form_->cbStartYear->lineEdit(), form_->cbStartYear, PasteBy::kCtrlV);
+    pasteInto(form.cbStartYear->lineEdit(), form.cbStartYear, PasteBy::kCtrlV);
     closer.stop();
-    previousReporter_ = mainwindow::SetErrorReporter(std::move(capture));
 
     QCOMPARE(seen.boxes, 1);
     QCOMPARE(seen.title, QStringLiteral("Kestrune Date Calculator"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.text, shown);
     QCOMPARE(seen.format, Qt::PlainText);
-    COMPARE_KEPT(form_->cbStartYear->currentText(), yearText);
-    QCOMPARE(DateText(form_->calStartMonth->Date()), QStringLiteral("2024-3-15"));
+    COMPARE_KEPT(form.cbStartYear->currentText(), yearText);
+    QCOMPARE(DateText(form.calStartMonth->Date()), QStringLiteral("2024-3-15"));
 }
 
 QTEST_MAIN(TestHostileInput)

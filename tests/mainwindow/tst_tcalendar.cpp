@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "datelogic/errors.h"
-#include "mainwindow/eventboundary.h"
 #include "mainwindow/tcalendar.h"
+#include "tests/support/recordingapplication.h"
 
 using datelogic::CalendarDate;
 
@@ -48,28 +48,14 @@ struct ChangeLog {
     }
 };
 
-// Replaces the error report for the lifetime of a test.
-class CapturedReports {
-public:
-    CapturedReports()
-        : previous_(mainwindow::SetErrorReporter(
-              [this](const QString& message) { messages.append(message); }))
-    {
-    }
-    ~CapturedReports() { mainwindow::SetErrorReporter(previous_); }
-    QStringList messages;
-
-private:
-    mainwindow::ErrorReporter previous_;
-};
-
-// A shown calendar of the main window's size.
+// A shown calendar of the main window's size, with an application of its own.
 struct ShownCalendar {
-    explicit ShownCalendar(CalendarDate today) : calendar(today)
+    explicit ShownCalendar(CalendarDate today) : calendar(app.application, today)
     {
         calendar.resize(249, 120);
         calendar.show();
     }
+    testsupport::RecordingApplication app;
     TCalendar calendar;
 };
 
@@ -92,7 +78,8 @@ private slots:
 
 void TestTCalendar::creation()
 {
-    TCalendar calendar(kToday);
+    testsupport::RecordingApplication app;
+    TCalendar calendar(app.application, kToday);
     QCOMPARE(Text(calendar.Date()), QStringLiteral("2024-03-15"));
     QCOMPARE(calendar.Year(), 2024);
     QCOMPARE(calendar.Month(), 3);
@@ -167,7 +154,8 @@ void TestTCalendar::writes()
     QFETCH(bool, changes);
     QFETCH(bool, fails);
 
-    TCalendar calendar(start);
+    testsupport::RecordingApplication app;
+    TCalendar calendar(app.application, start);
     ChangeLog log;
     log.attach(calendar);
 
@@ -350,17 +338,17 @@ void TestTCalendar::paintsSelectedCellAndGridLines()
 
 void TestTCalendar::handlerFailureEndsAtTheEvent()
 {
-    CapturedReports reports;
     ShownCalendar shown(kToday);
     TCalendar& calendar = shown.calendar;
+    const QStringList& reports = shown.app.reports;
     calendar.SetOnChange([] { throw std::runtime_error("Handler failed"); });
 
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellRect(calendar, 4, 3).center());
-    QCOMPARE(reports.messages, QStringList{QStringLiteral("Handler failed")});
+    QCOMPARE(reports, QStringList{QStringLiteral("Handler failed")});
     QCOMPARE(calendar.Day(), 20);  // the move happened before its handler failed
 
     QTest::keyClick(&calendar, Qt::Key_Left);
-    QCOMPARE(reports.messages.size(), 2);
+    QCOMPARE(reports.size(), 2);
     QCOMPARE(calendar.Day(), 19);
 
     ChangeLog log;
@@ -368,7 +356,7 @@ void TestTCalendar::handlerFailureEndsAtTheEvent()
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellRect(calendar, 1, 5).center());
     QCOMPARE(calendar.Day(), 1);
     QCOMPARE(log.count, 1);
-    QCOMPARE(reports.messages.size(), 2);
+    QCOMPARE(reports.size(), 2);
 }
 
 QTEST_MAIN(TestTCalendar)

@@ -34,7 +34,7 @@ link=$prefix/bin/kestrune
 desktop_file=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 icons=$prefix/share/icons/hicolor
-man_page=$prefix/share/man/man1/kestrune-calc.1.gz
+man_dir=$prefix/share/man/man1
 duration_topic=9  # the duration box's help topic, "The duration" in the help file
 
 problems=0
@@ -96,14 +96,23 @@ launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])'
 [ -f "$prefix/share/applications/$launchable" ] ||
     problem "the metainfo launches '$launchable', which is not installed"
 
-for size in 16 32 48 64 128; do
-    icon=$icons/${size}x${size}/apps/$app_id.png
+# Every size the theme has a folder for holds the icon at that size; the
+# sizes panels, menus and launchers ask for most are there.
+icon_sizes=()
+for folder in "$icons"/*x*/; do
+    [ -d "$folder" ] || continue
+    size=$(basename "$folder")
+    icon=$folder/apps/$app_id.png
     if [ ! -f "$icon" ]; then
-        problem "no ${size}x${size} icon"
+        problem "no $size icon"
         continue
     fi
     kind=$(identify -format '%m %wx%h\n' "$icon" 2>&1 | head -n1)
-    [ "$kind" = "PNG ${size}x${size}" ] || problem "the ${size}x${size} icon is '$kind'"
+    [ "$kind" = "PNG $size" ] || problem "the $size icon is '$kind'"
+    icon_sizes+=("${size%x*}")
+done
+for size in 16 24 32 48 64 128 256; do
+    [[ " ${icon_sizes[*]} " == *" $size "* ]] || problem "no ${size}x${size} icon"
 done
 svg=$icons/scalable/apps/$app_id.svg
 if ! xmllint --noout "$svg" 2>/dev/null; then
@@ -113,10 +122,25 @@ elif [ "$(xmllint --xpath 'concat(namespace-uri(/*), " ", local-name(/*))' "$svg
     problem "the scalable icon is not an SVG document"
 fi
 
-man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
-[ -z "$man_warnings" ] || problem "the manual page renders with warnings: $man_warnings"
-LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep '^NAME' >/dev/null ||
-    problem "the manual page does not render"
+# Both manual pages render without warnings, name this version and point to
+# each other.
+for page in kestrune kestrune-calc; do
+    man_page=$man_dir/$page.1.gz
+    other=$([ "$page" = kestrune ] && echo kestrune-calc || echo kestrune)
+    if [ ! -f "$man_page" ]; then
+        problem "no manual page $page(1)"
+        continue
+    fi
+    man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
+    [ -z "$man_warnings" ] || problem "the manual page $page(1) renders with warnings: $man_warnings"
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null) || true
+    grep -q '^NAME' <<<"$rendered" || problem "the manual page $page(1) does not render"
+    grep -qF "Kestrune $version" <<<"$rendered" || problem "the manual page $page(1) does not name version $version"
+    sed -n '/^SEE ALSO/,$p' <<<"$rendered" | grep -qF "$other(1)" ||
+        problem "the manual page $page(1) does not point to $other(1)"
+done
+[ "$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")" = "$version" ] ||
+    problem "the metainfo's newest release is not $version"
 
 grep -A2 "<section id=\"topic-$duration_topic\">" "$help_file" | grep -q '<h1>The duration</h1>' ||
     problem "topic $duration_topic of the help file is not the duration's"

@@ -1,28 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debian package with cpack and checks it: its name and version, the
-# dependencies dpkg-shlibdeps derived, that apt-get can resolve them here (as
-# root only: apt-get simulates without changing anything), stripped program
-# files that keep their version section, and then the installed-tree checks
-# on the package unpacked into a scratch root.
-#   package_check.sh [BUILD_DIR]
+# Builds the Debian package (scripts/package.sh) and checks it: its name and
+# version, its dependencies (the generated library ones and the declared
+# platform plugins and font), lintian with no error and no warning, Debian's
+# hardening features in every program file (hardening-check), stripped program
+# files that keep their version section, the installed-tree checks on the
+# package unpacked into a scratch folder, and, as root, the package installed
+# without recommends into a clean root, started there and removed again
+# (clean_root_check.sh).
+#   package_check.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-"$here/build"}
+cd "$here"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-"$here/scripts/build.sh" "$build"
-rm -rf "$build/packages"
-if ! log=$(cd "$build" && cpack -G DEB 2>&1); then
-    echo "$log" >&2
-    fail "cpack could not build the package"
-fi
-debs=("$build"/packages/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack wrote ${#debs[@]} packages, not one"
-deb=${debs[0]}
+deb=$(./scripts/package.sh)
+# The version reader of the About box, from the test build.
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target version_query >/dev/null
+version_query=$here/build/tests/packaging/version_query
 
 version=$(dpkg-deb -f "$deb" Version)
 expected_name=kestrune_${version}_$(dpkg --print-architecture).deb
@@ -31,29 +30,39 @@ expected_name=kestrune_${version}_$(dpkg --print-architecture).deb
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb"), Depends: $depends"
 depended_on=$(sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6; do
-    grep -qxF "$library" <<<"$depended_on" || fail "Depends lacks $library"
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 \
+               qt6-qpa-plugins fonts-dejavu-core; do
+    grep -qxF "$package" <<<"$depended_on" || fail "Depends lacks $package"
 done
 
-if [ "$(id -u)" -eq 0 ]; then
-    if ! simulation=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1); then
-        echo "$simulation" >&2
-        fail "apt-get cannot install the package's dependencies"
-    fi
-    grep -q '^Inst kestrune ' <<<"$simulation" || { echo "$simulation" >&2; fail "apt-get would not install kestrune"; }
-    echo "package: apt-get resolves its dependencies ($(grep -c '^Inst ' <<<"$simulation") package(s) to install)"
-else
-    echo "SKIP: apt-get install --simulate needs root"
+# lintian warns that it runs as root; its findings are what counts.
+if ! findings=$(lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2)); then
+    echo "$findings" >&2
+    fail "lintian finds errors or warnings"
 fi
+echo "lintian: no error, no warning${findings:+; it notes:}"
+[ -z "$findings" ] || sed 's/^/  /' <<<"$findings"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr(/.*)?)?$' || true)
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
-for program in usr/lib/kestrune/kestrune usr/lib/kestrune/kestrune-help usr/bin/kestrune-calc; do
+programs=(usr/lib/kestrune/kestrune usr/lib/kestrune/kestrune-help usr/bin/kestrune-calc)
+for program in "${programs[@]}"; do
     file -b "$scratch/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
+# Control-flow protection is not among the flags of this Debian release's
+# dpkg-buildflags, so it is not required here.
+if ! report=$(cd "$scratch" && hardening-check --nocfprotection "${programs[@]}"); then
+    echo "$report" >&2
+    fail "hardening-check finds a hardening feature missing"
+fi
+echo "hardening-check: PIE, stack protector, fortify, relro and bindnow in ${programs[*]}"
 
-"$here/tests/packaging/check_installed_tree.sh" "$scratch/usr" "$build/tests/packaging/version_query" "$version"
+"$here/tests/packaging/check_installed_tree.sh" "$scratch/usr" "$version_query" "$version"
+
+status=0
+"$here/tests/packaging/clean_root_check.sh" "$deb" "$here/build-package/clean-root" || status=$?
+((status == 0 || status == 77)) || fail "the package does not work in a clean root"
 echo "PASS: $deb"

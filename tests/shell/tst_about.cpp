@@ -4,10 +4,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <memory>
 #include <stdexcept>
 
-#include "mainwindow/eventboundary.h"
 #include "shell/about.h"
+#include "tests/support/recordingapplication.h"
 
 namespace {
 
@@ -32,17 +33,12 @@ private slots:
     void reopensWhereItWasClosed();
 
 private:
-    QStringList reports_;
-    mainwindow::ErrorReporter previous_;
+    std::unique_ptr<testsupport::RecordingApplication> app_;
 };
 
-void AboutBoxTest::init()
-{
-    reports_.clear();
-    previous_ = mainwindow::SetErrorReporter([this](const QString& m) { reports_ << m; });
-}
+void AboutBoxTest::init() { app_ = std::make_unique<testsupport::RecordingApplication>(); }
 
-void AboutBoxTest::cleanup() { mainwindow::SetErrorReporter(previous_); }
+void AboutBoxTest::cleanup() { app_.reset(); }
 
 void AboutBoxTest::versionText_data()
 {
@@ -59,15 +55,16 @@ void AboutBoxTest::versionText()
     QFETCH(QString, file);
     QFETCH(QString, text);
     const std::string path = file.toStdString();
-    TAboutBox box(File(path.c_str()));
+    TAboutBox box(app_->application, File(path.c_str()));
     QCOMPARE(box.Version->text(), text);
-    QVERIFY(reports_.isEmpty());
+    QVERIFY(app_->reports.isEmpty());
 }
 
 void AboutBoxTest::failureInCreationIsReported()
 {
-    TAboutBox box([]() -> std::string { throw std::runtime_error("Out of memory"); });
-    QCOMPARE(reports_, QStringList{QStringLiteral("Out of memory")});
+    TAboutBox box(app_->application,
+                  []() -> std::string { throw std::runtime_error("Out of memory"); });
+    QCOMPARE(app_->reports, QStringList{QStringLiteral("Out of memory")});
     // Creation completed: the box is whole, the label keeps its design text.
     QCOMPARE(box.Version->text(), QStringLiteral("Version"));
     QVERIFY(box.OKButton != nullptr);
@@ -96,7 +93,7 @@ void AboutBoxTest::keys()
     QFETCH(int, key);
     QFETCH(bool, closes);
 
-    TAboutBox box(File(KESTRUNE_FIXTURE_040904E4));
+    TAboutBox box(app_->application, File(KESTRUNE_FIXTURE_040904E4));
     box.open();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(QApplication::focusWidget(), box.OKButton);
@@ -111,7 +108,7 @@ void AboutBoxTest::keys()
 
 void AboutBoxTest::closeRequestCloses()
 {
-    TAboutBox box(File(KESTRUNE_FIXTURE_040904E4));
+    TAboutBox box(app_->application, File(KESTRUNE_FIXTURE_040904E4));
     box.open();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QVERIFY(box.close());
@@ -121,7 +118,7 @@ void AboutBoxTest::closeRequestCloses()
 
 void AboutBoxTest::reopensWhereItWasClosed()
 {
-    TAboutBox box(File(KESTRUNE_FIXTURE_040904E4));
+    TAboutBox box(app_->application, File(KESTRUNE_FIXTURE_040904E4));
     box.open();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QPoint centre = box.screen()->availableGeometry().center();

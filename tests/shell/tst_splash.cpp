@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "shell/splash1.h"
+#include "tests/support/recordingapplication.h"
 
 namespace {
 
@@ -98,12 +99,13 @@ void SplashHoldTest::closingTheSplashDoesNotEndTheHold()
     // Real time, offset so that the counter wraps while the hold runs.
     QElapsedTimer clock;
     clock.start();
-    const std::uint32_t offset = 0xFFFFFFFFu - 40;
-    const auto ticks = [&clock, offset] {
+    constexpr std::uint32_t offset = 0xFFFFFFFFu - 40;
+    const auto ticks = [&clock] {
         return offset + static_cast<std::uint32_t>(clock.elapsed());
     };
 
-    QPointer<TSplash> splash = new TSplash;
+    testsupport::RecordingApplication app;
+    QPointer<TSplash> splash = new TSplash(app.application);
     splash->ShowAndPaint();
     QTimer::singleShot(20, splash.data(), &QWidget::close);
 
@@ -124,7 +126,8 @@ void SplashHoldTest::embeddedPictures()
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
 
-    TSplash splash;
+    testsupport::RecordingApplication app;
+    TSplash splash(app.application);
     QCOMPARE(splash.Image1->pixmap().size(), QSize(240, 180));
 }
 

@@ -9,12 +9,14 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
-#include "mainwindow/eventboundary.h"
+#include "app/application.h"
 #include "mainwindow/form1.h"
 #include "shell/startup.h"
+#include "tests/support/recordingapplication.h"
 
 using shell::StartupStep;
 
@@ -41,7 +43,10 @@ class StartupLog : public QObject {
 public:
     QStringList entries;
 
-    StartupLog() { qApp->installEventFilter(this); }
+    explicit StartupLog(const app::Application& application) : application_(application)
+    {
+        qApp->installEventFilter(this);
+    }
     ~StartupLog() override { qApp->removeEventFilter(this); }
 
     void step(StartupStep step)
@@ -49,7 +54,7 @@ public:
         QString entry = StepName(step);
         if (step == StartupStep::CreateMainWindow)
             entry += QStringLiteral(" (title \"%1\", help file \"%2\")")
-                         .arg(mainwindow::ApplicationTitle(), mainwindow::ApplicationHelpFile());
+                         .arg(application_.Title(), application_.HelpFile());
         entries << entry;
     }
 
@@ -70,6 +75,7 @@ protected:
     }
 
 private:
+    const app::Application& application_;
     bool splashPainted_ = false;
 };
 
@@ -95,17 +101,17 @@ private slots:
 private:
     shell::StartupSettings settings(StartupLog& log);
 
-    QStringList reports_;
-    mainwindow::ErrorReporter previous_;
+    std::unique_ptr<testsupport::RecordingApplication> app_;
 };
 
 void StartupTest::init()
 {
-    reports_.clear();
-    previous_ = mainwindow::SetErrorReporter([this](const QString& m) { reports_ << m; });
+    app_ = std::make_unique<testsupport::RecordingApplication>();
+    // Start-up sets the title itself.
+    app_->application.SetTitle(QString());
 }
 
-void StartupTest::cleanup() { mainwindow::SetErrorReporter(previous_); }
+void StartupTest::cleanup() { app_.reset(); }
 
 shell::StartupSettings StartupTest::settings(StartupLog& log)
 {
@@ -121,8 +127,8 @@ shell::StartupSettings StartupTest::settings(StartupLog& log)
 
 void StartupTest::stepsInOrder()
 {
-    StartupLog log;
-    shell::ApplicationForms forms = shell::StartUp(settings(log));
+    StartupLog log(app_->application);
+    shell::ApplicationForms forms = shell::StartUp(app_->application, settings(log));
 
     const QStringList expected = {
         QStringLiteral("show splash"),
@@ -139,25 +145,25 @@ void StartupTest::stepsInOrder()
     QVERIFY(!forms.Form1->isVisible());
     QVERIFY(!forms.AboutBox->isVisible());
     QCOMPARE(forms.AboutBox->Version->text(), QStringLiteral("FileVersion 1.0.0.3"));
-    QVERIFY(reports_.isEmpty());
+    QVERIFY(app_->reports.isEmpty());
 }
 
 void StartupTest::failureInCreationGoesOn()
 {
-    StartupLog log;
+    StartupLog log(app_->application);
     shell::StartupSettings failing = settings(log);
     failing.programFile = []() -> std::string { throw std::runtime_error("Out of memory"); };
-    shell::ApplicationForms forms = shell::StartUp(failing);
+    shell::ApplicationForms forms = shell::StartUp(app_->application, failing);
 
-    QCOMPARE(reports_, QStringList{QStringLiteral("Out of memory")});
+    QCOMPARE(app_->reports, QStringList{QStringLiteral("Out of memory")});
     QVERIFY(forms.AboutBox != nullptr);
     QCOMPARE(log.entries.last(), QStringLiteral("clear splash"));
 }
 
 void StartupTest::exitEndsWithCodeZero()
 {
-    StartupLog log;
-    shell::ApplicationForms forms = shell::StartUp(settings(log));
+    StartupLog log(app_->application);
+    shell::ApplicationForms forms = shell::StartUp(app_->application, settings(log));
     auto* exit = forms.Form1->findChild<QAction*>(QStringLiteral("Exit1"));
     QVERIFY(exit != nullptr);
     QCOMPARE(exit->text(), QStringLiteral("&Exit"));
@@ -165,7 +171,7 @@ void StartupTest::exitEndsWithCodeZero()
 
     QCOMPARE(shell::RunApplication(forms), 0);
     QCOMPARE(log.entries.last(), QStringLiteral("main window shown: March 15, 2024"));
-    QVERIFY(reports_.isEmpty());
+    QVERIFY(app_->reports.isEmpty());
 }
 
 void StartupTest::failureOutsideHandlersEndsWithCodeOne()
@@ -181,7 +187,7 @@ void StartupTest::failureOutsideHandlersEndsWithCodeOne()
     QCOMPARE(code, 1);
     captured.seek(0);
     QCOMPARE(captured.readAll(), QByteArray("Cannot create window.\n"));
-    QVERIFY2(reports_.isEmpty(), "the last-resort report is not the standard error report");
+    QVERIFY2(app_->reports.isEmpty(), "the last-resort report is not the standard error report");
 }
 
 QTEST_MAIN(StartupTest)

@@ -113,40 +113,33 @@ TEST_F(WinHelpTest, ReturnsAtOnceAndLeavesNoChildBehind)
     EXPECT_EQ(recordedArguments(), expected);
 }
 
+// The calculator's own standard input may be its terminal; the viewer gets
+// none of it.
+TEST_F(WinHelpTest, ViewerReadsNothingFromTheCallersStandardInput)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    ASSERT_GE(savedInput, 0);
+    ASSERT_EQ(dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+
+    const bool handedOn = platform::WinHelpA(0, "/nowhere/kestrune.hlp", platform::kHelpContents, 0);
+
+    dup2(savedInput, STDIN_FILENO);
+    for (const int fd : {savedInput, pipeEnds[0], pipeEnds[1]})
+        close(fd);
+    EXPECT_TRUE(handedOn);
+    ASSERT_EQ(recordedArguments().size(), 4U);  // the recorder has finished
+    std::ifstream in(record_.string() + ".stdin");
+    const std::string input{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(input, "/dev/null");
+}
+
 TEST_F(WinHelpTest, UnknownCommandStartsNothing)
 {
     EXPECT_FALSE(platform::WinHelpA(0, "/nowhere/kestrune.hlp", 2, 0));
     EXPECT_FALSE(platform::WinHelpA(0, nullptr, platform::kHelpContents, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(fs::exists(record_));
-}
-
-TEST_F(WinHelpTest, InstalledHandlerTakesEveryRequest)
-{
-    struct Request {
-        std::uintptr_t owner;
-        std::string file;
-        std::uint32_t command;
-        std::uintptr_t data;
-    };
-    std::vector<Request> requests;
-    const platform::HelpRequestHandler previous = platform::SetHelpRequestHandler(
-        [&](std::uintptr_t owner, const char* file, std::uint32_t command, std::uintptr_t data) {
-            requests.push_back({owner, file, command, data});
-            return true;
-        });
-    EXPECT_FALSE(previous);
-
-    EXPECT_TRUE(platform::WinHelpA(42, "a.hlp", platform::kHelpTopic, 7));
-    EXPECT_TRUE(platform::WinHelpA(42, "a.hlp", platform::kHelpContents, 0));
-    EXPECT_TRUE(platform::SetHelpRequestHandler(previous));
-
-    ASSERT_EQ(requests.size(), 2U);
-    EXPECT_EQ(requests[0].owner, 42U);
-    EXPECT_EQ(requests[0].file, "a.hlp");
-    EXPECT_EQ(requests[0].command, platform::kHelpTopic);
-    EXPECT_EQ(requests[0].data, 7U);
-    EXPECT_EQ(requests[1].command, platform::kHelpContents);
     EXPECT_FALSE(fs::exists(record_));
 }
 

@@ -5,8 +5,8 @@
 
 #include <QFont>
 
-namespace mainwindow {
+namespace app {
 
 QFont PixelFont(int pixels, bool bold = false, bool italic = false);
 
-}  // namespace mainwindow
+}  // namespace app

@@ -1,9 +1,9 @@
-#include "mainwindow/fonts.h"
+#include "app/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace mainwindow {
+namespace app {
 
 QFont PixelFont(int pixels, bool bold, bool italic)
 {
@@ -19,4 +19,4 @@ QFont PixelFont(int pixels, bool bold, bool italic)
     return font;
 }
 
-}  // namespace mainwindow
+}  // namespace app
