@@ -467,7 +467,9 @@ std::string ManyParts(int rows, const std::string& lineEnd, const std::function<
 
 struct JobsCase {
     const char* name;
-    std::string csv;
+    // Made when the case runs, not when the program starts: every test
+    // process would build them all otherwise.
+    std::string (*csv)();
     int exitCode;
 };
 
@@ -478,8 +480,9 @@ class JobsOutput : public ::testing::TestWithParam<JobsCase> {};
 TEST_P(JobsOutput, IsByteForByteWhatOneThreadWrites)
 {
     const JobsCase& c = GetParam();
-    ASSERT_GT(c.csv.size(), 3 * kPartBytes) << "too small to be cut into parts";
-    const MemoryFile file(c.csv);
+    const std::string csv = c.csv();
+    ASSERT_GT(csv.size(), 3 * kPartBytes) << "too small to be cut into parts";
+    const MemoryFile file(csv);
     const auto one = RunTool({"--batch", file.path(), "--reason"});
     EXPECT_EQ(one.exitCode, c.exitCode) << one.err;
     for (const char* jobs : {"2", "5"}) {
@@ -493,39 +496,58 @@ TEST_P(JobsOutput, IsByteForByteWhatOneThreadWrites)
 
 constexpr int kJobRows = 120000;  // some 5 MiB
 
+std::string PlainRows() { return ManyParts(kJobRows, "\n", [](int) { return std::string(); }); }
+std::string CrLfRows() { return ManyParts(kJobRows, "\r\n", [](int) { return std::string(); }); }
+
+// Quoted fields full of line ends, so that parts begin inside them.
+std::string LineEndsInsideQuotes()
+{
+    return ManyParts(kJobRows, "\n", [](int i) {
+        return i % 50 == 0 ? std::to_string(i) + ",2024-03-15,1,days,\"" + std::string(2000, '\n') + "\""
+                           : std::string();
+    });
+}
+
+std::string QuotedFieldLongerThanAPart()
+{
+    return ManyParts(kJobRows, "\n", [](int i) {
+        return i == kJobRows / 3
+                   ? "x,2024-03-15,1,days,\"" + std::string(kPartBytes / 2, '\n') + std::string(kPartBytes / 2, 'y') + "\""
+                   : std::string();
+    });
+}
+
+std::string StrayQuoteInALaterPart()
+{
+    return ManyParts(kJobRows, "\n",
+                     [](int i) { return i == kJobRows * 2 / 3 ? "x,2024-03-15,1\"5,days,n" : std::string(); });
+}
+
+std::string RowOfAnotherWidthInALaterPart()
+{
+    return ManyParts(kJobRows, "\n", [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days" : std::string(); });
+}
+
+std::string QuoteNeverClosed()
+{
+    return ManyParts(kJobRows, "\n",
+                     [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days,\"open" : std::string(); });
+}
+
+std::string BlankLines()
+{
+    return ManyParts(kJobRows, "\n", [](int i) { return i % 5 == 0 ? "\n\n" : std::string(); });
+}
+
 const JobsCase kJobsCases[] = {
-    {"plain rows", ManyParts(kJobRows, "\n", [](int) { return std::string(); }), kExitOk},
-    {"crlf rows", ManyParts(kJobRows, "\r\n", [](int) { return std::string(); }), kExitOk},
-    // Quoted fields full of line ends, so that parts begin inside them.
-    {"line ends inside quotes everywhere",
-     ManyParts(kJobRows, "\n",
-               [](int i) {
-                   return i % 50 == 0 ? std::to_string(i) + ",2024-03-15,1,days,\"" + std::string(2000, '\n') + "\""
-                                      : std::string();
-               }),
-     kExitOk},
-    {"a quoted field longer than a part",
-     ManyParts(kJobRows, "\n",
-               [](int i) {
-                   return i == kJobRows / 3 ? "x,2024-03-15,1,days,\"" + std::string(kPartBytes / 2, '\n') +
-                                                  std::string(kPartBytes / 2, 'y') + "\""
-                                            : std::string();
-               }),
-     kExitOk},
-    {"stray quote in a later part",
-     ManyParts(kJobRows, "\n",
-               [](int i) { return i == kJobRows * 2 / 3 ? std::string("x,2024-03-15,1\"5,days,n") : std::string(); }),
-     kExitBadData},
-    {"row of another width in a later part",
-     ManyParts(kJobRows, "\n",
-               [](int i) { return i == kJobRows / 2 ? std::string("x,2024-03-15,1,days") : std::string(); }),
-     kExitBadData},
-    {"quote never closed",
-     ManyParts(kJobRows, "\n",
-               [](int i) { return i == kJobRows / 2 ? std::string("x,2024-03-15,1,days,\"open") : std::string(); }),
-     kExitBadData},
-    {"blank lines", ManyParts(kJobRows, "\n", [](int i) { return i % 5 == 0 ? std::string("\n\n") : std::string(); }),
-     kExitOk},
+    {"plain rows", PlainRows, kExitOk},
+    {"crlf rows", CrLfRows, kExitOk},
+    {"line ends inside quotes everywhere", LineEndsInsideQuotes, kExitOk},
+    {"a quoted field longer than a part", QuotedFieldLongerThanAPart, kExitOk},
+    {"stray quote in a later part", StrayQuoteInALaterPart, kExitBadData},
+    {"row of another width in a later part", RowOfAnotherWidthInALaterPart, kExitBadData},
+    {"quote never closed", QuoteNeverClosed, kExitBadData},
+    {"blank lines", BlankLines, kExitOk},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, JobsOutput, ::testing::ValuesIn(kJobsCases), [](const auto& info) {
