@@ -560,8 +560,9 @@ void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
     for (const auto& [number, page] : document.topics)
         pages << page;
     static const QRegularExpression link(QStringLiteral(R"re(href="#(contents|topic-(\d+))")re"));
+    int linksChecked = 0;
     for (const QString& page : pages) {
-        for (auto it = link.globalMatch(page); it.hasNext();) {
+        for (auto it = link.globalMatch(page); it.hasNext(); ++linksChecked) {
             const QRegularExpressionMatch match = it.next();
             const bool resolves = match.captured(1) == QLatin1String("contents")
                                       ? true
@@ -569,6 +570,7 @@ void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
             QVERIFY2(resolves, qPrintable(match.captured(0)));
         }
     }
+    QVERIFY2(linksChecked >= 5, "the contents' links to the five topics at least");
 }
 
 QTEST_MAIN(HelpViewerTest)
