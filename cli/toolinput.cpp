@@ -1,5 +1,6 @@
 #include "cli/toolinput.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -41,17 +42,15 @@ std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelog
         if (text.size() != 10)
             return std::nullopt;
     }
-    if (text[4] != '-' || text[7] != '-')
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0'; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+    const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+    // An unsigned difference above 9 is any byte but a digit.
+    if (text[4] != '-' || text[7] != '-' || std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9)
         return std::nullopt;
-    unsigned digits[10];
-    for (std::size_t i = 0; i < 10; ++i) {
-        digits[i] = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (digits[i] > 9 && i != 4 && i != 7)
-            return std::nullopt;
-    }
-    const auto year = static_cast<std::uint16_t>(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]);
-    const auto month = static_cast<std::uint16_t>(digits[5] * 10 + digits[6]);
-    const auto day = static_cast<std::uint16_t>(digits[8] * 10 + digits[9]);
+    const auto year = static_cast<std::uint16_t>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    const auto month = static_cast<std::uint16_t>(m0 * 10 + m1);
+    const auto day = static_cast<std::uint16_t>(d0 * 10 + d1);
     if (!datelogic::IsComposable(year, month, day))
         return std::nullopt;
     return datelogic::CalendarDate{year, month, day};
