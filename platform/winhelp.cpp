@@ -1,7 +1,9 @@
 #include "platform/winhelp.h"
 
+#include "platform/programfile.h"
+
 #include <cerrno>
-#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +20,10 @@ constexpr const char* kViewerFileName = "kestrune-help";
 // The viewer lies in the folder of the running program file.
 std::string viewerPath()
 {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self)
+    const std::optional<std::string> program = ProgramFilePath();
+    if (!program)
         return {};
-    const std::string program(self, static_cast<std::size_t>(length));
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return program.substr(0, slash + 1) + kViewerFileName;
+    return program->substr(0, program->rfind('/') + 1) + kViewerFileName;
 }
 
 // The viewer's own command line; "--" keeps a file name that starts with "-"

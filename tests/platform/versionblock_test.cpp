@@ -1,6 +1,6 @@
 #include "platform/versionblock.h"
 
-#include "platform/versiongen/versionwriter.h"
+#include "tools/versiongen/versionwriter.h"
 
 #include <gtest/gtest.h>
 
