@@ -11,6 +11,8 @@
 
 namespace bench {
 
+// referenceName names the reference in the counters: <name>_ns_per_item and
+// ratio_to_<name>.
 template <typename Ours, typename Reference>
 void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Reference reference,
                const std::string& referenceName = "chrono")
