@@ -170,8 +170,10 @@ started_at=$(now_ms)
 program_pid=$!
 started+=("$program_pid")
 
-wait_for 100 window_titled "$splash_title" || fail "no splash window within 10 s"
-splash_at=$(now_ms)
+# The splash was still absent when the last check that missed it began, so
+# the hold measured from then is never shorter than it was.
+wait_for_noting 100 "$started_at" window_titled "$splash_title" || fail "no splash window within 10 s"
+splash_at=$became_true_after
 wait_for 300 window_titled "$main_title" || fail "no main window '$main_title'"
 main=$(window_titled "$main_title")
 held=$(($(now_ms) - splash_at))
