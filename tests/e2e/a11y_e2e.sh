@@ -33,9 +33,11 @@ a11y_bus_answers() {
 wait_for 100 a11y_bus_answers || fail "the accessibility bus does not answer"
 
 export TZ=UTC LC_ALL=C
-FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+faked_clock=$(faked_clock_library)
+FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD=$faked_clock FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
     QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb \
-    faketime -f '@2024-03-15 12:00:00' "$program" >"$work/program.log" 2>&1 &
+    "$program" >"$work/program.log" 2>&1 &
 started+=($!)
 wait_for 300 window_titled "$title" || fail "no visible window titled '$title'"
 xdotool windowactivate --sync "$(window_titled "$title")"

@@ -65,6 +65,19 @@ wait_for_noting() {
     done
 }
 
+# libfaketime, for a program whose wall clock should start at a given time:
+# preloaded directly with FAKETIME set. The faketime wrapper keeps a named
+# semaphore per process id in /dev/shm that outlives it when it is killed, and
+# a later wrapper that gets the same id fails at once ("sem_open: File
+# exists"), so a program started through it sometimes never starts.
+faked_clock_library() {
+    local library
+    for library in /usr/lib/*/faketime/libfaketime.so.1; do
+        [ -f "$library" ] && { echo "$library"; return 0; }
+    done
+    fail "libfaketime.so.1 is not installed (package faketime)"
+}
+
 # Xvfb on a free display (it writes the number once it accepts connections),
 # a US keyboard, and openbox for frames, centring and focus.
 start_x_session() {

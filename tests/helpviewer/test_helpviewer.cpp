@@ -397,7 +397,11 @@ void HelpViewerTest::tenViewersStartedAtOnceLeaveOneWindow()
     QTRY_COMPARE_WITH_TIMEOUT(finished(), 9, 30000);
     for (const auto& viewer : viewers) {
         if (viewer->state() == QProcess::NotRunning) {
-            QCOMPARE(viewer->exitCode(), 0);
+            // What the viewer said tells a refused hand-over from a crash.
+            QVERIFY2(viewer->exitStatus() == QProcess::NormalExit && viewer->exitCode() == 0,
+                     qPrintable(QStringLiteral("exit code %1: %2")
+                                    .arg(viewer->exitCode())
+                                    .arg(QString::fromLocal8Bit(viewer->readAllStandardError()))));
             continue;
         }
         viewer->kill();  // the one that keeps the window
