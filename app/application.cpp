@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "datelogic/errors.h"
@@ -84,8 +84,10 @@ void Application::ShowErrorReport(const QString& message) const { reportError_(m
 void Application::RequestHelp(std::uintptr_t owner, std::uint32_t command,
                               std::uintptr_t data) const
 {
-    const QByteArray file = QFile::encodeName(helpFile_);
-    requestHelp_(owner, file.constData(), command, data);
+    if (!helpFile_.startsWith('/'))
+        throw std::runtime_error(
+            "Help is not available: the program file's own path cannot be read");
+    requestHelp_(owner, helpFile_.constData(), command, data);
 }
 
 void Application::RunHandler(const std::function<void()>& handler) noexcept

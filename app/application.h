@@ -11,6 +11,7 @@
 // error report shows it once the handlers have ended.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -52,14 +53,17 @@ public:
     void SetTitle(const QString& title) { title_ = title; }
     QString Title() const { return title_; }
 
-    // The help file that every help request names, held for the whole run.
-    void SetHelpFile(const QString& path) { helpFile_ = path; }
-    QString HelpFile() const { return helpFile_; }
+    // The help file that every help request names, held for the whole run:
+    // the bytes of a path, which need not be valid in any encoding.
+    void SetHelpFile(const QByteArray& path) { helpFile_ = path; }
+    QByteArray HelpFile() const { return helpFile_; }
 
     void ShowErrorReport(const QString& message) const;
 
     // Asks the help viewer about the help file on behalf of the window whose
-    // native id is owner (0: none). The viewer answers for itself.
+    // native id is owner (0: none). The viewer answers for itself. Fails
+    // when the help file name is not a full path, which no request may
+    // name: the program's own path could not be read.
     void RequestHelp(std::uintptr_t owner, std::uint32_t command, std::uintptr_t data) const;
 
     // Runs a handler for an event that Qt dispatched. The outermost handler
@@ -84,7 +88,7 @@ private:
     };
 
     QString title_;
-    QString helpFile_;
+    QByteArray helpFile_;
     ErrorReporter reportError_;
     HelpViewer requestHelp_;
     Nesting nesting_;

@@ -4,9 +4,11 @@
 
 #include "cli/calctool.h"
 #include "platform/locale.h"
+#include "platform/standardstreams.h"
 
 int main(int argc, char** argv)
 {
+    platform::OpenClosedStandardStreams();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return cli::RunCalcTool(args, std::cin, std::cout, std::cerr, platform::LocaleDecimalSeparator());

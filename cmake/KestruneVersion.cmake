@@ -1,4 +1,4 @@
-# Version resources of program files. versiongen (platform/versiongen) writes
+# Version resources of program files. versiongen (tools/versiongen) writes
 # a resource from its description; kestrune_embed_version adds it to an
 # executable as the section .kestrune_version, which platform/versioninfo.h
 # reads back from the file on disk. The section is not loaded into memory.

@@ -20,7 +20,7 @@ DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationTe
         return Failed(DeliveryOutcome::kOverflow);
     if (!IsComposable(start.year, start.month, start.day))
         return Failed(DeliveryOutcome::kShiftOutOfRange);
-    const Extended startValue = ComposeDate(start);
+    const DateValue startValue = ComposeDate(start);
 
     // Days and weeks are summed in the extended type and rounded once.
     std::optional<DateValue> result;
@@ -29,7 +29,8 @@ DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationTe
     case kWeeks:
         // Only the weeks' product can pass the double range: a start is
         // below 3e6, far under the last step between doubles near the top.
-        result = TryRoundToDouble(startValue + static_cast<Extended>(*n) * (unitIndex == kWeeks ? 7 : 1));
+        result = TryRoundToDouble(static_cast<Extended>(startValue) +
+                                  static_cast<Extended>(*n) * (unitIndex == kWeeks ? 7 : 1));
         if (!result)
             return Failed(DeliveryOutcome::kOverflow);
         break;

@@ -1,7 +1,8 @@
 // Differential check of the duration-text conversion: a second, independent
 // reading of the same grammar (a regular expression for the shape, the C
 // library's own decimal-point parsing for the value) must accept and reject
-// the same texts and give the same double where it accepts.
+// the same texts and give the same double where it accepts. The delivery
+// calculation on the same text must agree with it.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 
+#include "datelogic/delivery.h"
 #include "datelogic/errors.h"
 #include "datelogic/numbertext.h"
 
@@ -89,6 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "disagreement on \"%s\" (sep '%c'): ours %d/%d/%.17g, theirs %d/%d/%.17g\n", text.c_str(),
                      separator, ours.accepted, ours.overflow, ours.value, theirs.accepted, theirs.overflow,
                      theirs.value);
+        std::abort();
+    }
+
+    // The calculation on the same text: its outcome agrees with the
+    // conversion, and only a date moves the calendar or fills the text.
+    const int unit = (data[0] >> 1) % 6 - 1;  // [-1, 4]
+    const datelogic::DeliveryResult result = datelogic::CalculateDelivery({2024, 3, 15}, text, unit, separator);
+    using datelogic::DeliveryOutcome;
+    const bool shown = result.outcome == DeliveryOutcome::kOk || result.outcome == DeliveryOutcome::kBeforeYear1;
+    if ((result.outcome == DeliveryOutcome::kNotANumber) != !ours.accepted ||
+        (ours.overflow && result.outcome != DeliveryOutcome::kOverflow) ||
+        result.calendarDate.has_value() != (result.outcome == DeliveryOutcome::kOk) ||
+        std::string_view(result.text).empty() == shown) {
+        std::fprintf(stderr, "disagreement of the delivery result on \"%s\" (sep '%c', unit %d): outcome %d\n",
+                     text.c_str(), separator, unit, static_cast<int>(result.outcome));
         std::abort();
     }
     return 0;

@@ -1,8 +1,9 @@
 // Arbitrary bytes as a program file image and as a version resource, through
-// the in-memory entry points of the version reader and the look-up in a
-// buffer that holds them. Checked: no fault (the sanitizers judge reads), the
-// section found lies inside the image, every value found lies inside its
-// root block, and the look-up in a buffer agrees with the look-up in a span.
+// the in-memory entry points of the version reader, the look-up in a buffer
+// that holds them, and the whole reading of a file. Checked: no fault (the
+// sanitizers judge reads), the section found lies inside the image, every
+// value found lies inside its root block, the look-up in a buffer agrees with
+// the look-up in a span, and reading the image as a file agrees with both.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/elfsection.h"
 #include "platform/versionblock.h"
@@ -84,6 +88,48 @@ void CheckBuffer(std::span<const std::uint8_t> bytes)
     }
 }
 
+// The image as a file: one memory-backed file for the whole run, refilled
+// for every input, named through /proc so that the file reader opens it.
+const std::string& ImageFile(std::span<const std::uint8_t> image)
+{
+    static const int fd = ::memfd_create("version_fuzz", MFD_CLOEXEC);
+    static const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    Require(fd >= 0 && ::ftruncate(fd, 0) == 0, "cannot reset the image file");
+    Require(::pwrite(fd, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size()),
+            "cannot write the image file");
+    return name;
+}
+
+// What reading the image as a program file must give: the resource is the
+// root block at the start of the section's contents, of which only the
+// first 65535 bytes count.
+void CheckFile(std::span<const std::uint8_t> image)
+{
+    std::span<const std::uint8_t> resource;
+    if (const auto section = platform::elf::FindSection(image, platform::kVersionSectionName)) {
+        const auto contents = image.subspan(section->offset, section->size);
+        resource = contents.first(platform::versionblock::RootLength(
+            contents.first(std::min<std::size_t>(contents.size(), 0xFFFF))));
+    }
+    const std::string& file = ImageFile(image);
+    using Outcome = platform::FileVersionLookup::Outcome;
+    for (const char* path : kPaths) {
+        const platform::FileVersionLookup found = platform::FileVersionValue(file, path);
+        if (resource.empty()) {
+            Require(found.outcome == Outcome::kNoResource, "file reading found a resource");
+            continue;
+        }
+        const auto expected = platform::versionblock::FindValue(resource, path);
+        Require(found.outcome == (expected ? Outcome::kFound : Outcome::kNoValue),
+                "file and image look-ups disagree");
+        if (expected) {
+            const auto* text = reinterpret_cast<const char*>(expected->data);
+            Require(found.value == std::string(text, ::strnlen(text, expected->length)),
+                    "file and image values differ");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -100,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckBlock(image);
     CheckBuffer(image);
+    CheckFile(image);
     return 0;
 }

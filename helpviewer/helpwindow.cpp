@@ -1,5 +1,7 @@
 #include "helpviewer/helpwindow.h"
 
+#include "helpviewer/helppage.h"
+
 #include <QAction>
 #include <QDir>
 #include <QKeySequence>
@@ -41,6 +43,7 @@ HelpWindow::HelpWindow(QString helpFile, ComplaintReporter reporter, QWidget* pa
       helpFile_(std::move(helpFile)),
       reporter_(reporter ? std::move(reporter) : ComplaintReporter(showComplaintBox)),
       browser_(new QTextBrowser(this)),
+      page_(new HelpPageDocument(browser_)),
       back_(new QAction(tr("&Back"), this)),
       forward_(new QAction(tr("&Forward"), this))
 {
@@ -51,6 +54,7 @@ HelpWindow::HelpWindow(QString helpFile, ComplaintReporter reporter, QWidget* pa
     browser_->setObjectName(QStringLiteral("browser"));
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
+    browser_->setDocument(page_);
     setCentralWidget(browser_);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
 
@@ -172,6 +176,7 @@ void HelpWindow::display()
         complain(missingPageText(page));
         return;
     }
+    page_->setHelpFile(helpFile_);
     browser_->setHtml(page.kind == HelpRequest::Kind::Contents ? *document_.contents
                                                                : document_.topics.at(page.topic));
 }

@@ -17,6 +17,8 @@ class QUrl;
 
 namespace helpviewer {
 
+class HelpPageDocument;
+
 // Shows a complaint to the user; the default is a modal message box. Tests
 // put a recorder in its place.
 using ComplaintReporter = std::function<void(QWidget* parent, const QString& text)>;
@@ -50,6 +52,7 @@ private:
     ComplaintReporter reporter_;
     HelpDocument document_;
     QTextBrowser* browser_;
+    HelpPageDocument* page_;
     QAction* back_;
     QAction* forward_;
     std::vector<HelpRequest> history_;

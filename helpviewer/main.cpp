@@ -2,6 +2,7 @@
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "helpviewer/singleinstance.h"
+#include "platform/standardstreams.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::OpenClosedStandardStreams();
     // Our arguments are read here and Qt gets none of them, so a help file
     // named like one of Qt's own options ("-style", "-display") stays a file.
     QStringList arguments;
@@ -30,12 +32,22 @@ int main(int argc, char* argv[])
 
     // Taking the name first decides which of several viewers started at
     // once (quick presses of F1) keeps the window; the others hand over.
+    // Without a safe place for the socket this viewer works alone.
     const QString serverName = helpviewer::ServerNameFor(commandLine->helpFile);
     helpviewer::RequestServer server;
-    if (!server.listen(serverName)) {
-        if (helpviewer::SendToRunningViewer(serverName, commandLine->request))
+    if (!serverName.isEmpty()) {
+        switch (server.claim(serverName, commandLine->request)) {
+        case helpviewer::RequestServer::Claim::HandedOver:
             return 0;
-        server.listenInPlaceOfLeftOver(serverName);  // failing that, this viewer works alone
+        case helpviewer::RequestServer::Claim::Busy:
+            // A second window would leave the first one unreachable.
+            std::fprintf(stderr, "kestrune-help: the viewer already open on %s does not answer.\n",
+                         qPrintable(commandLine->helpFile));
+            return 1;
+        case helpviewer::RequestServer::Claim::Listening:
+        case helpviewer::RequestServer::Claim::Alone:
+            break;
+        }
     }
 
     helpviewer::HelpWindow window(commandLine->helpFile);

@@ -2,54 +2,163 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QLockFile>
+
+#include <cerrno>
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace helpviewer {
 namespace {
 
 constexpr int kWaitMilliseconds = 3000;
+// Viewers that find a socket take turns; one waits for a few slow answers.
+constexpr int kLockWaitMilliseconds = 4 * kWaitMilliseconds;
 constexpr qint64 kLongestLine = 64;
 const QByteArray kAcknowledgement = QByteArrayLiteral("ok\n");
 
+// A directory itself (not a link to one), the user's own, closed to others.
+bool isPrivateFolder(const QByteArray& path)
+{
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
+}
+
+// A folder of the user's in which no one else can put or swap entries.
+bool isUsersOwnFolder(const QByteArray& path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QByteArray cacheFolder()
+{
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (cache.startsWith('/'))
+        return cache;
+    QByteArray home = qgetenv("HOME");
+    if (!home.startsWith('/')) {
+        const passwd* user = ::getpwuid(::geteuid());
+        if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/')
+            return {};
+        home = user->pw_dir;
+    }
+    return home + "/.cache";
+}
+
+std::optional<uid_t> peerUser(qintptr descriptor)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof credentials)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool peerIsThisUser(qintptr descriptor)
+{
+    return peerUser(descriptor) == ::geteuid();
+}
+
 }  // namespace
+
+QString PrivateSocketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+
+    const QByteArray cache = cacheFolder();
+    if (cache.isEmpty())
+        return {};
+    if (::mkdir(cache.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    if (!isUsersOwnFolder(cache))
+        return {};
+    const QByteArray folder = cache + "/kestrune-help";
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(folder) ? QFile::decodeName(folder) : QString();
+}
 
 QString ServerNameFor(const QString& helpFile)
 {
+    const QString folder = PrivateSocketFolder();
+    if (folder.isEmpty())
+        return {};
     const QFileInfo info(helpFile);
     QString path = info.canonicalFilePath();
     if (path.isEmpty())  // a missing file: the same name for each try
         path = QDir::cleanPath(info.absoluteFilePath());
     const QByteArray hash =
         QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    const QString name = QStringLiteral("kestrune-help-") + QString::fromLatin1(hash);
-    // The user's own runtime folder keeps other users' viewers apart.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : runtime + u'/' + name;
+    const QString name = folder + QStringLiteral("/kestrune-help-") + QString::fromLatin1(hash);
+    // A longer name would not fit a socket address.
+    if (QFile::encodeName(name).size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
+        return {};
+    return name;
 }
 
-bool SendToRunningViewer(const QString& serverName, const HelpRequest& request)
+HandOver SendToRunningViewer(const QString& serverName, const HelpRequest& request)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(kWaitMilliseconds))
-        return false;
+    if (!socket.waitForConnected(kWaitMilliseconds)) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        return error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::ServerNotFoundError
+                   ? HandOver::NoViewer
+                   : HandOver::NoAnswer;
+    }
+    if (!peerIsThisUser(socket.socketDescriptor()))
+        return HandOver::Foreign;
     socket.write(EncodeRequest(request));
     if (!socket.waitForBytesWritten(kWaitMilliseconds))
-        return false;
+        return HandOver::NoAnswer;
     // Only an answer shows that a live viewer read the request.
     while (socket.bytesAvailable() < kAcknowledgement.size())
         if (!socket.waitForReadyRead(kWaitMilliseconds))
-            return false;
-    return socket.read(kAcknowledgement.size()) == kAcknowledgement;
+            return HandOver::NoAnswer;
+    return socket.read(kAcknowledgement.size()) == kAcknowledgement ? HandOver::Taken : HandOver::NoAnswer;
 }
 
 RequestServer::RequestServer(QObject* parent) : QObject(parent)
 {
     // No access options: with them Qt replaces a socket of the same name
-    // instead of failing, and the runtime folder is the user's own already.
+    // instead of failing, and the folder is closed to others already.
     connect(&server_, &QLocalServer::newConnection, this, &RequestServer::acceptConnections);
+}
+
+RequestServer::Claim RequestServer::claim(const QString& serverName, const HelpRequest& request)
+{
+    // Viewers that find the name taken decide one at a time, so that none
+    // removes a socket that another has just begun to listen on.
+    QLockFile lock(serverName + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMilliseconds))
+        return Claim::Busy;
+    if (server_.listen(serverName))
+        return Claim::Listening;
+    switch (SendToRunningViewer(serverName, request)) {
+    case HandOver::Taken:
+        return Claim::HandedOver;
+    case HandOver::NoAnswer:
+        return Claim::Busy;
+    case HandOver::Foreign:
+        return Claim::Alone;
+    case HandOver::NoViewer:
+        break;
+    }
+    QLocalServer::removeServer(serverName);
+    return server_.listen(serverName) ? Claim::Listening : Claim::Alone;
 }
 
 bool RequestServer::listen(const QString& serverName)
@@ -57,15 +166,14 @@ bool RequestServer::listen(const QString& serverName)
     return server_.listen(serverName);
 }
 
-bool RequestServer::listenInPlaceOfLeftOver(const QString& serverName)
-{
-    QLocalServer::removeServer(serverName);
-    return server_.listen(serverName);
-}
-
 void RequestServer::acceptConnections()
 {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {

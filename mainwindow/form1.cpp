@@ -31,6 +31,7 @@
 #include "mainwindow/helpcontext.h"
 #include "mainwindow/hints.h"
 #include "mainwindow/informationbox.h"
+#include "mainwindow/steadycaret.h"
 #include "mainwindow/tcalendar.h"
 
 using mainwindow::TLabel;
@@ -148,6 +149,7 @@ void TForm1::createControls()
     cbStartYear->setCompleter(nullptr);
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
     cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
+    mainwindow::HoldCaretStillWhenLong(cbStartYear->lineEdit());
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
 
     calStartMonth = place(new TCalendar(application_, today_, client), "calStartMonth", 56, 99, 249, 120);
@@ -175,6 +177,7 @@ void TForm1::createControls()
 
     ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
     ebDelivery->setMaxLength(kUnlimitedTextLength);
+    mainwindow::HoldCaretStillWhenLong(ebDelivery);
     mainwindow::SetHint(ebDelivery,
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
 
@@ -338,7 +341,7 @@ void TForm1::SetAboutBox(QDialog* box) { aboutBox_ = box; }
 
 void TForm1::FormCreate()
 {
-    application_.SetHelpFile(mainwindow::HelpFileNameFor(QCoreApplication::applicationFilePath()));
+    application_.SetHelpFile(mainwindow::HelpFileBesideProgram());
     mainwindow::SetHelpContext(cbStartMonth, kTopicStartDate);
     mainwindow::SetHelpContext(cbStartYear, kTopicStartYear);
     mainwindow::SetHelpContext(calStartMonth, kTopicStartDate);

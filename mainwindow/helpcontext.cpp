@@ -4,7 +4,11 @@
 #include <QWidget>
 
 #include "app/application.h"
+#include "platform/programfile.h"
 #include "platform/winhelp.h"
+
+#include <optional>
+#include <string>
 
 namespace mainwindow {
 namespace {
@@ -21,12 +25,20 @@ void requestHelp(const app::Application& application, QWidget* owner, std::uint3
 
 }  // namespace
 
-QString HelpFileNameFor(const QString& programFilePath)
+QByteArray HelpFileNameFor(QByteArrayView programFilePath)
 {
-    const qsizetype lastDot = programFilePath.lastIndexOf(u'.');
-    const qsizetype lastSlash = programFilePath.lastIndexOf(u'/');
-    const QString stem = lastDot > lastSlash ? programFilePath.left(lastDot) : programFilePath;
-    return stem + QStringLiteral(".hlp");
+    const qsizetype lastDot = programFilePath.lastIndexOf('.');
+    const qsizetype lastSlash = programFilePath.lastIndexOf('/');
+    const QByteArrayView stem =
+        lastDot > lastSlash ? programFilePath.first(lastDot) : programFilePath;
+    return stem.toByteArray() + ".hlp";
+}
+
+QByteArray HelpFileBesideProgram()
+{
+    const std::optional<std::string> program = platform::ProgramFilePath();
+    return program ? HelpFileNameFor(QByteArrayView(program->data(), qsizetype(program->size())))
+                   : QByteArray();
 }
 
 void SetHelpContext(QWidget* control, int topic)

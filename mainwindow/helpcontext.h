@@ -3,7 +3,7 @@
 // to the help viewer through the application object.
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 
 class QWidget;
 
@@ -15,8 +15,14 @@ namespace mainwindow {
 
 // The program file's path with its file name's last extension replaced by
 // ".hlp", or ".hlp" appended when the file name has no dot. "/" is the only
-// folder separator, so a dot in a folder name is never an extension.
-QString HelpFileNameFor(const QString& programFilePath);
+// folder separator, so a dot in a folder name is never an extension. Bytes
+// in, bytes out: a path need not be valid in any encoding.
+QByteArray HelpFileNameFor(QByteArrayView programFilePath);
+
+// The help file beside the running program's file; empty when the
+// program's own path cannot be read, so that no help request names a file
+// relative to the working folder.
+QByteArray HelpFileBesideProgram();
 
 // A control's topic number; 0 (the default) means none.
 void SetHelpContext(QWidget* control, int topic);
@@ -26,7 +32,8 @@ int HelpContext(const QWidget* control);
 int EnclosingHelpContext(const QWidget* widget);
 
 // Requests to the help viewer about the application's help file, on behalf of
-// the owner's window.
+// the owner's window. A help file name that is not a full path (the
+// program's own path could not be read) is a failure.
 void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic);
 void ShowHelpContents(const app::Application& application, QWidget* owner);
 

@@ -1,5 +1,6 @@
-// Finds a named section of an ELF file (32 or 64 bits, either byte order)
-// through its section header table. Every offset and length read from the
+// Finds a named section of an ELF file through its section header table.
+// Only the kind the program is built as is read, 64-bit little-endian x86-64;
+// any other file has no sections here. Every offset and length read from the
 // file is checked against the file before it is used.
 #pragma once
 

@@ -1,24 +1,21 @@
 #include "platform/versionblock.h"
 
+#include "platform/versionformat.h"
+
 #include <algorithm>
 
 namespace platform::versionblock {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 6;  // wLength, wValueLength, wType
-constexpr std::uint16_t kBinary = 0;
-constexpr std::uint16_t kText = 1;
-constexpr std::string_view kRootKey = "VS_VERSION_INFO";
+using versionformat::AlignUp;
+using versionformat::kBinaryValue;
+using versionformat::kHeaderSize;
+using versionformat::kTextValue;
 
 std::uint16_t Get16(std::span<const std::uint8_t> bytes, std::size_t at)
 {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-constexpr std::size_t AlignTo4(std::size_t n)
-{
-    return (n + 3) & ~std::size_t{3};
 }
 
 // One block, its parts as offsets into the root's bytes.
@@ -46,7 +43,7 @@ std::optional<Block> ReadBlock(std::span<const std::uint8_t> bytes, std::size_t 
     b.end = start + length;
     b.valueLength = Get16(bytes, start + 2);
     b.type = Get16(bytes, start + 4);
-    if (b.type != kBinary && b.type != kText)
+    if (b.type != kBinaryValue && b.type != kTextValue)
         return std::nullopt;
 
     const std::size_t keyStart = start + kHeaderSize;
@@ -60,10 +57,10 @@ std::optional<Block> ReadBlock(std::span<const std::uint8_t> bytes, std::size_t 
 
     // Padding after the key or the value may run past the end of a block
     // that has nothing after it; such a block simply has no more parts.
-    b.valueStart = AlignTo4(keyStart + keyLength + 1);
+    b.valueStart = AlignUp(keyStart + keyLength + 1);
     if (b.valueLength > 0 && (b.valueStart > b.end || b.valueLength > b.end - b.valueStart))
         return std::nullopt;
-    b.childrenStart = AlignTo4(b.valueStart + b.valueLength);
+    b.childrenStart = AlignUp(b.valueStart + b.valueLength);
     return b;
 }
 
@@ -88,7 +85,7 @@ std::optional<Block> FindChild(std::span<const std::uint8_t> bytes, const Block&
             return std::nullopt;
         if (SameKey(child->key, key))
             return child;
-        at = AlignTo4(child->end);
+        at = AlignUp(child->end);
     }
     return std::nullopt;
 }
@@ -98,7 +95,7 @@ std::optional<Block> FindChild(std::span<const std::uint8_t> bytes, const Block&
 std::size_t RootLength(std::span<const std::uint8_t> bytes)
 {
     const std::optional<Block> root = ReadBlock(bytes, 0, bytes.size());
-    return root && root->key == kRootKey ? root->end : 0;
+    return root && root->key == versionformat::kRootKey ? root->end : 0;
 }
 
 std::optional<Value> FindValue(std::span<const std::uint8_t> block, std::string_view path)
@@ -119,7 +116,7 @@ std::optional<Value> FindValue(std::span<const std::uint8_t> block, std::string_
     if (!current || current->valueLength == 0)
         return std::nullopt;
     const std::uint8_t* data = bytes.data() + current->valueStart;
-    if (current->type == kText && data[current->valueLength - 1] != 0)
+    if (current->type == kTextValue && data[current->valueLength - 1] != 0)
         return std::nullopt;
     return Value{data, current->valueLength};
 }

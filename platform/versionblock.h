@@ -1,8 +1,5 @@
-// Reads a version resource: a tree of blocks, each a 16-bit length, a 16-bit
-// value length, a 16-bit type, an 8-bit zero-terminated key, the value and
-// the child blocks, aligned to 4 bytes (the layout is described in full at
-// its writer, platform/versiongen/versionwriter.cpp). Every length is checked
-// against the bytes given and against the enclosing block.
+// Reads a version resource (its layout: platform/versionformat.h). Every
+// length is checked against the bytes given and against the enclosing block.
 #pragma once
 
 #include <cstddef>

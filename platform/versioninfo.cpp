@@ -18,7 +18,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxResource = 0xFFFF;  // a 16-bit block length
-constexpr std::size_t kMaxPath = 1 << 16;
 
 class OpenFile {
 public:
@@ -138,21 +137,22 @@ bool VerQueryValueA(const void* block, const char* subBlock, void** value, std::
     return true;
 }
 
-std::string RunningProgramFile()
+FileVersionLookup FileVersionValue(const std::string& path, std::string_view key)
 {
-    std::string path(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (n < 0)
-            return {};
-        if (static_cast<std::size_t>(n) < path.size()) {
-            path.resize(static_cast<std::size_t>(n));
-            return path;
-        }
-        if (path.size() >= kMaxPath)
-            return {};
-        path.resize(path.size() * 2);  // possibly cut short; try a larger buffer
-    }
+    using Outcome = FileVersionLookup::Outcome;
+    std::uint32_t handle = 0;
+    const std::uint32_t size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0)
+        return {Outcome::kNoResource, {}};
+    std::vector<std::uint8_t> block(size);
+    const std::string subBlock(key);
+    void* value = nullptr;
+    std::uint32_t length = 0;
+    if (!GetFileVersionInfoA(path.c_str(), handle, size, block.data()) ||
+        !VerQueryValueA(block.data(), subBlock.c_str(), &value, &length) || value == nullptr)
+        return {Outcome::kNoValue, {}};
+    const auto* text = static_cast<const char*>(value);
+    return {Outcome::kFound, std::string(text, ::strnlen(text, length))};
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -36,8 +37,18 @@ bool GetFileVersionInfoA(const char* fileName, std::uint32_t handle, std::uint32
 bool VerQueryValueA(const void* block, const char* subBlock, void** value,
                     std::uint32_t* length);
 
-// The full path of the running program's file; empty when it cannot be
-// found.
-std::string RunningProgramFile();
+// One value of a file's version resource, read by the three calls above:
+// the size, the copy into a buffer of that size, the look-up of `key` (a
+// sub-block path as VerQueryValueA takes it).
+struct FileVersionLookup {
+    enum class Outcome {
+        kFound,
+        kNoResource,  // the file has none, or it cannot be read
+        kNoValue,     // the resource lacks the key, or the copy failed
+    };
+    Outcome outcome = Outcome::kNoResource;
+    std::string value;  // when found: the value's bytes up to its first zero byte
+};
+FileVersionLookup FileVersionValue(const std::string& path, std::string_view key);
 
 }  // namespace platform

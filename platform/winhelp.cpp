@@ -1,10 +1,13 @@
 #include "platform/winhelp.h"
 
+#include "platform/programfile.h"
+
 #include <cerrno>
-#include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,15 +20,10 @@ constexpr const char* kViewerFileName = "kestrune-help";
 // The viewer lies in the folder of the running program file.
 std::string viewerPath()
 {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self)
+    const std::optional<std::string> program = ProgramFilePath();
+    if (!program)
         return {};
-    const std::string program(self, static_cast<std::size_t>(length));
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return program.substr(0, slash + 1) + kViewerFileName;
+    return program->substr(0, program->rfind('/') + 1) + kViewerFileName;
 }
 
 // The viewer's own command line; "--" keeps a file name that starts with "-"
@@ -44,7 +42,8 @@ std::vector<std::string> viewerArguments(const std::string& viewer, const char* 
 // returns as soon as it is on its way. The intermediate child starts a new
 // session, forks the viewer and leaves at once; reaping it here means no
 // zombie remains, and the viewer, orphaned, belongs to init from then on.
-// Between fork and exec only async-signal-safe calls are made.
+// The viewer gets /dev/null as standard input. Between fork and exec only
+// async-signal-safe calls are made.
 bool startDetached(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -60,6 +59,12 @@ bool startDetached(const std::vector<std::string>& arguments)
         setsid();
         const pid_t viewer = fork();
         if (viewer == 0) {
+            // The viewer reads nothing from the calculator's terminal.
+            const int null = open("/dev/null", O_RDONLY);
+            if (null >= 0 && null != STDIN_FILENO) {
+                dup2(null, STDIN_FILENO);
+                close(null);
+            }
             closefrom(STDERR_FILENO + 1);
             execv(argv[0], argv.data());
             _exit(127);

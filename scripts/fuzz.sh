@@ -12,8 +12,12 @@ trap 'rm -rf "$work"' EXIT
 for seeds in "$here"/fuzz/corpus/*/; do
   name=$(basename "$seeds")
   mkdir -p "$work/$name"
+  options=(-max_len=4096)
+  # Help files are larger, and a page whose layout never ends is a finding.
+  if [ "$name" = help ]; then options=(-max_len=32768 -timeout=10); fi
   echo "== ${name}_fuzz for ${seconds}s"
-  "$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+  LSAN_OPTIONS=suppressions="$here/fuzz/lsan.supp" \
+    "$build/fuzz/${name}_fuzz" -max_total_time="$seconds" "${options[@]}" -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/$name" "$seeds" 2>&1 | grep -E '^(Done|stat::number_of_executed_units|#[0-9]+ +DONE)|ERROR|disagreement' || true
   # libFuzzer exits non-zero on a finding; PIPESTATUS keeps that visible.
   [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "${name}_fuzz found a failure"; exit 1; }

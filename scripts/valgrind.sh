@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the date logic, batch tool and version reader test programs under valgrind's memcheck
+# Runs the date logic, batch tool, version reader and version writer test programs under valgrind's memcheck
 # and fails on any memory error. Test verdicts are not taken from this run:
 # valgrind computes x87 extended arithmetic in 64 bits, so the tests that pin
 # 80-bit results fail under it by design; the normal and sanitizer runs judge
@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 memory_error=99
 status=0
 for program in "$here"/build/tests/datelogic/datelogic_tests "$here"/build/tests/cli/cli_tests \
-               "$here"/build/tests/platform/platform_tests; do
+               "$here"/build/tests/platform/platform_tests "$here"/build/tests/tools/tools_tests; do
   [ -x "$program" ] || continue
   echo "== memcheck: $(basename "$program")"
   valgrind -q --error-exitcode=$memory_error --leak-check=full --errors-for-leak-kinds=definite \

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "app/application.h"
@@ -28,6 +29,28 @@ QLabel* FixedLabel(const QString& name, const QString& text, const QRect& geomet
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
+}
+
+// The resource's texts are in code page 1252.
+QString FromCodePage1252(std::string_view text)
+{
+    // Code page 1252 is Latin-1 but for 0x80 to 0x9F, where Latin-1 has
+    // control characters. The five bytes that code page 1252 leaves
+    // undefined show as the replacement character, never as an invisible
+    // control.
+    static constexpr char16_t kFrom0x80[32] = {
+        u'\u20AC', u'\uFFFD', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+        u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\uFFFD', u'\u017D', u'\uFFFD',
+        u'\uFFFD', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+        u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\uFFFD', u'\u017E', u'\u0178',
+    };
+    QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* out = decoded.data();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = byte >= 0x80 && byte <= 0x9F ? QChar(kFrom0x80[byte - 0x80]) : QChar(char16_t{byte});
+    }
+    return decoded;
 }
 
 }  // namespace
@@ -91,15 +114,16 @@ TAboutBox::TAboutBox(app::Application& application, ProgramFileSource programFil
 
 void TAboutBox::FormCreate()
 {
-    const std::string file = programFile_();
+    const std::optional<std::string> file = programFile_();
     std::uint32_t handle = 0;
-    const std::uint32_t size = platform::GetFileVersionInfoSizeA(file.c_str(), &handle);
+    const std::uint32_t size =
+        file ? platform::GetFileVersionInfoSizeA(file->c_str(), &handle) : 0;
     if (size == 0) {
         Version->setText(QStringLiteral("No FileVersionInfo found"));
         return;
     }
     std::vector<unsigned char> block(size);
-    if (!platform::GetFileVersionInfoA(file.c_str(), 0, size, block.data()))
+    if (!platform::GetFileVersionInfoA(file->c_str(), 0, size, block.data()))
         return;  // a failed read counts as a failed look-up
     void* value = nullptr;
     std::uint32_t length = 0;
@@ -107,9 +131,10 @@ void TAboutBox::FormCreate()
         value != nullptr) {
         const auto* text = static_cast<const char*>(value);
         Version->setText(QStringLiteral("FileVersion ") +
-                         QString::fromLatin1(text, static_cast<qsizetype>(strnlen(text, length))));
+                         FromCodePage1252(std::string_view(text, strnlen(text, length))));
     }
 }
+
 
 void TAboutBox::OKButtonClick() { done(QDialog::Accepted); }
 

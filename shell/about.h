@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -18,8 +19,9 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     // programFile names the file whose version resource is read; the
-    // running program's own file unless a test points it elsewhere.
-    using ProgramFileSource = std::function<std::string()>;
+    // running program's own file unless a test points it elsewhere. Nothing
+    // when the path cannot be found.
+    using ProgramFileSource = std::function<std::optional<std::string>()>;
     TAboutBox(app::Application& application, ProgramFileSource programFile,
               QWidget* parent = nullptr);
 

@@ -2,10 +2,12 @@
 // loop; a failure that escapes every handler ends the process with code 1.
 #include <QApplication>
 
+#include "platform/standardstreams.h"
 #include "shell/startup.h"
 
 int main(int argc, char* argv[])
 {
+    platform::OpenClosedStandardStreams();
     QApplication application(argc, argv);
     return shell::RunGuarded(shell::RunProgram);
 }

@@ -8,8 +8,8 @@
 #include "app/application.h"
 #include "mainwindow/form1.h"
 #include "platform/locale.h"
+#include "platform/programfile.h"
 #include "platform/tickcount.h"
-#include "platform/versioninfo.h"
 #include "shell/artwork.h"
 
 namespace shell {
@@ -82,7 +82,7 @@ ApplicationForms StartUp(app::Application& application, const StartupSettings& s
     application.SetTitle(QString::fromLatin1(kApplicationTitle));
 
     begin(StartupStep::SetHelpFile);
-    application.SetHelpFile(QString::fromLatin1(kDefaultHelpFile));
+    application.SetHelpFile(kDefaultHelpFile);
 
     ApplicationForms forms;
     begin(StartupStep::CreateMainWindow);
@@ -91,7 +91,7 @@ ApplicationForms StartUp(app::Application& application, const StartupSettings& s
 
     begin(StartupStep::CreateAboutBox);
     forms.AboutBox = std::make_unique<TAboutBox>(
-        application, settings.programFile ? settings.programFile : platform::RunningProgramFile);
+        application, settings.programFile ? settings.programFile : platform::ProgramFilePath);
     forms.Form1->SetAboutBox(forms.AboutBox.get());
 
     begin(StartupStep::Hold);

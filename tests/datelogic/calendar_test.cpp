@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 
 #include "datelogic/calendar.h"
 #include "testdates.h"
@@ -31,25 +31,57 @@ INSTANTIATE_TEST_SUITE_P(Calendar, ReferenceDays,
                                          ReferenceDay{"9999-12-31", 2958465},
                                          ReferenceDay{"65535-12-31", 23242572}));
 
-// Every day of the composable range against the standard library's calendar,
-// and every later day that 16-bit fields can name, decomposed.
-TEST(Calendar, EveryDayRoundTripsAgainstStdChrono)
+// The oracle shares nothing with the code under test: it walks the calendar
+// one day at a time, by the month lengths and the leap rule alone.
+// (std::chrono::year ends at 32767, short of the 16-bit years.)
+class WalkingCalendar {
+public:
+    CalendarDate date() const { return date_; }
+    void next()
+    {
+        const bool leap = date_.year % 4 == 0 && (date_.year % 100 != 0 || date_.year % 400 == 0);
+        const std::uint16_t lengths[12] = {31, std::uint16_t(leap ? 29 : 28), 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (date_.day < lengths[date_.month - 1]) {
+            ++date_.day;
+        } else if (date_.month < 12) {
+            date_ = {date_.year, std::uint16_t(date_.month + 1), 1};
+        } else {
+            date_ = {std::uint16_t(date_.year + 1), 1, 1};
+        }
+    }
+
+private:
+    CalendarDate date_{1, 1, 1};
+};
+
+// Every day that composes (0001-01-01 to 9999-12-31) composed, and every day
+// that 16-bit fields can name (to 65535-12-31) decomposed, at midnight and at
+// 18:00, where the millisecond rounding decides.
+TEST(Calendar, EveryDayRoundTripsAgainstAWalkingCalendar)
 {
-    using namespace std::chrono;
-    const sys_days zero = sys_days{year{1899} / December / 30};
-    const sys_days lastComposable = sys_days{year{9999} / December / 31};
-    for (sys_days day = sys_days{year{1} / January / 1}; day <= sys_days{year{65535} / December / 31}; day += days{1}) {
-        const year_month_day ymd{day};
-        const CalendarDate date{static_cast<std::uint16_t>(int(ymd.year())), static_cast<std::uint16_t>(unsigned(ymd.month())),
-                                static_cast<std::uint16_t>(unsigned(ymd.day()))};
-        const auto expected = static_cast<DateValue>((day - zero).count());
-        if (day <= lastComposable && ComposeDate(date) != expected)
-            FAIL() << Iso(date) << " composes to " << ComposeDate(date) << ", expected " << expected;
-        // 18:00 of that day: before day 0 the time of day is the fraction's magnitude.
+    WalkingCalendar walk;
+    std::int64_t composed = 0;
+    std::int64_t decomposed = 0;
+    for (std::int64_t day = static_cast<std::int64_t>(kFirstDay);; ++day) {
+        const CalendarDate date = walk.date();
+        const auto expected = static_cast<DateValue>(day);
+        if (date.year <= 9999) {
+            if (ComposeDate(date) != expected)
+                FAIL() << Iso(date) << " composes to " << ComposeDate(date) << ", expected " << expected;
+            ++composed;
+        }
+        // Before day 0 the time of day is the fraction's magnitude.
         const DateValue evening = expected >= 0 ? expected + 0.75 : expected - 0.75;
         if (!(DecomposeDate(expected) == date) || !(DecomposeDate(evening) == date))
-            FAIL() << expected << " decomposes to " << Iso(DecomposeDate(expected)) << ", expected " << Iso(date);
+            FAIL() << expected << " decomposes to " << Iso(DecomposeDate(expected)) << " and "
+                   << Iso(DecomposeDate(evening)) << ", expected " << Iso(date);
+        ++decomposed;
+        if (date == CalendarDate{65535, 12, 31})
+            break;
+        walk.next();
     }
+    EXPECT_EQ(composed, 3652059);     // 9999 years of 365 days and 2424 leap days
+    EXPECT_EQ(decomposed, 23936166);  // 65535 years of 365 days and 15891 leap days
 }
 
 TEST(Calendar, ComposingAnImpossibleDateFails)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
+#include <string>
 
 #include "datelogic/datetext.h"
 
@@ -31,12 +33,20 @@ TEST(DateText, MonthNames)
         EXPECT_STREQ(CalculateMonth(month), names[month]);
 }
 
-TEST(DateText, StaysEnglishAndUngroupedUnderAnyLocale)
+// Under a locale with German month names and "." grouping thousands, both
+// for the C library and as the global C++ locale.
+TEST(DateText, StaysEnglishAndUngroupedUnderAGroupingLocale)
 {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "C.UTF-8") == nullptr)
-        GTEST_SKIP() << "no other locale installed";
-    EXPECT_EQ(MakeDateString(10000, 5, 1), "May 1, 10000");
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (locale -a lists the installed ones; "
+                        "scripts/deps.sh generates it)";
+    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    const std::string groupedThousands = std::localeconv()->thousands_sep;
+    const std::string text = MakeDateString(10000, 5, 1);
+    std::locale::global(previous);
     std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(groupedThousands, ".") << "the locale must group, or the test shows nothing";
+    EXPECT_EQ(text, "May 1, 10000");
 }
 
 }  // namespace

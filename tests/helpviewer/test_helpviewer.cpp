@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -19,6 +21,11 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using helpviewer::HelpRequest;
 using helpviewer::HelpWindow;
@@ -34,6 +41,62 @@ const char* const kSmallHelpFile = R"(<html><head><title>Test &amp; Help</title>
 <section id="topic-7"><p>Page seven.</p></section>
 <section id="topic-6"><p>A second six that does not count.</p></section>
 </body></html>)";
+
+// The environment variables that lead to the socket folder, put back as
+// they were when the test ends.
+class SocketEnvironment {
+public:
+    SocketEnvironment()
+    {
+        for (const char* name : kNames)
+            saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                            : std::nullopt);
+    }
+    ~SocketEnvironment()
+    {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i])
+                qputenv(kNames[i], *saved_[i]);
+            else
+                qunsetenv(kNames[i]);
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+    std::vector<std::optional<QByteArray>> saved_;
+};
+
+// A Unix socket at the path: listening (connections wait, never accepted),
+// or left behind by a process that ended (connections are refused).
+int socketAt(const QString& path, bool listening)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    std::copy(bytes.begin(), bytes.end(), address.sun_path);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        (listening && ::listen(fd, 4) != 0))
+        qFatal("cannot make a socket at %s", qPrintable(path));
+    if (!listening) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
 
 // A page as text, so a failing comparison says which page it was.
 QString pageName(const std::optional<HelpRequest>& page)
@@ -62,6 +125,11 @@ private slots:
     void readsTheCommandLine();
     void aSecondViewerHandsItsRequestsToTheOpenOne();
     void tenViewersStartedAtOnceLeaveOneWindow();
+    void socketFolder_data();
+    void socketFolder();
+    void replacesAStaleSocket();
+    void leavesASilentListenerAlone();
+    void aFifoAsHelpFileLeavesOneViewer();
 
     void shippedHelpFileHoldsEveryTopicAndLink();
 
@@ -337,6 +405,145 @@ void HelpViewerTest::tenViewersStartedAtOnceLeaveOneWindow()
     }
 }
 
+void HelpViewerTest::socketFolder_data()
+{
+    QTest::addColumn<QString>("runtime");  // the runtime folder: private, open, link, unset
+    QTest::addColumn<QString>("cache");    // the cache folder: missing, home, open, link, shared
+    QTest::addColumn<QString>("expected");  // runtime, cache, home, or none
+
+    QTest::newRow("the private runtime folder") << "private" << "missing" << "runtime";
+    QTest::newRow("a runtime folder open to others") << "open" << "missing" << "cache";
+    QTest::newRow("a link to a private runtime folder") << "link" << "missing" << "cache";
+    QTest::newRow("no runtime folder") << "unset" << "missing" << "cache";
+    QTest::newRow("no runtime or cache folder named") << "unset" << "home" << "home";
+    QTest::newRow("our folder open to others") << "unset" << "open" << "none";
+    QTest::newRow("our folder a link") << "unset" << "link" << "none";
+    QTest::newRow("a cache folder others may write to") << "unset" << "shared" << "none";
+}
+
+void HelpViewerTest::socketFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, cache);
+    QFETCH(QString, expected);
+    const SocketEnvironment restored;
+    QTemporaryDir scratch;
+    const QDir base(scratch.path());
+    const auto makeFolder = [&](const QString& name, QFile::Permissions permissions) {
+        QVERIFY(base.mkpath(name));
+        QVERIFY(QFile::setPermissions(base.filePath(name), permissions));
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions open = owner | QFile::ReadOther | QFile::ExeOther | QFile::WriteOther;
+
+    if (runtime == QLatin1String("unset")) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        if (runtime == QLatin1String("link")) {
+            makeFolder(QStringLiteral("real-run"), owner);
+            QVERIFY(QFile::link(base.filePath(QStringLiteral("real-run")), base.filePath(QStringLiteral("run"))));
+        } else {
+            makeFolder(QStringLiteral("run"), runtime == QLatin1String("open") ? open : owner);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.filePath(QStringLiteral("run"))));
+    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base.filePath(QStringLiteral("cache"))));
+    if (cache == QLatin1String("home")) {
+        qunsetenv("XDG_CACHE_HOME");
+        makeFolder(QStringLiteral("home"), owner);
+        qputenv("HOME", QFile::encodeName(base.filePath(QStringLiteral("home"))));
+    } else if (cache == QLatin1String("open")) {
+        makeFolder(QStringLiteral("cache/kestrune-help"), open);
+    } else if (cache == QLatin1String("link")) {
+        makeFolder(QStringLiteral("cache"), owner);
+        makeFolder(QStringLiteral("elsewhere"), owner);
+        QVERIFY(QFile::link(base.filePath(QStringLiteral("elsewhere")),
+                            base.filePath(QStringLiteral("cache/kestrune-help"))));
+    } else if (cache == QLatin1String("shared")) {
+        makeFolder(QStringLiteral("cache"), owner | QFile::WriteGroup | QFile::ReadGroup | QFile::ExeGroup);
+    }
+
+    const QString folder = helpviewer::PrivateSocketFolder();
+
+    const QString wanted = expected == QLatin1String("runtime") ? base.filePath(QStringLiteral("run"))
+                           : expected == QLatin1String("cache")
+                               ? base.filePath(QStringLiteral("cache/kestrune-help"))
+                           : expected == QLatin1String("home")
+                               ? base.filePath(QStringLiteral("home/.cache/kestrune-help"))
+                               : QString();
+    QCOMPARE(folder, wanted);
+    QCOMPARE(helpviewer::ServerNameFor(QStringLiteral("/a/b.hlp")).isEmpty(), wanted.isEmpty());
+    if (!wanted.isEmpty())
+        QCOMPARE(modeOf(wanted), mode_t(0700));
+}
+
+void HelpViewerTest::replacesAStaleSocket()
+{
+    const QString name = helpviewer::ServerNameFor(writeHelpFile(QStringLiteral("stale.hlp"), kSmallHelpFile));
+    socketAt(name, false);
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    QVERIFY(!socket.waitForConnected(5000));
+    QCOMPARE(socket.error(), QLocalSocket::ConnectionRefusedError);
+
+    helpviewer::RequestServer server;
+    QCOMPARE(server.claim(name, HelpRequest::ForTopic(6)), helpviewer::RequestServer::Claim::Listening);
+
+
+    socket.connectToServer(name);
+    QVERIFY(socket.waitForConnected(5000));
+}
+
+// A viewer that does not answer (busy, stopped, or not a viewer at all) keeps
+// its socket, and a later viewer neither opens a second window nor waits on.
+void HelpViewerTest::leavesASilentListenerAlone()
+{
+    const QString path = writeHelpFile(QStringLiteral("silent.hlp"), kSmallHelpFile);
+    const QString name = helpviewer::ServerNameFor(path);
+    const int listener = socketAt(name, true);
+    const ino_t listening = inodeOf(name);
+
+    QProcess viewer;
+    viewer.start(QStringLiteral(KESTRUNE_VIEWER), {QStringLiteral("--topic"), QStringLiteral("6"),
+                                                   QStringLiteral("--"), path});
+    const bool finished = viewer.waitForFinished(30000);
+    if (!finished)
+        viewer.kill();
+    ::close(listener);
+
+    QVERIFY(finished);
+    QCOMPARE(viewer.exitCode(), 1);
+    QVERIFY(viewer.readAllStandardError().contains("does not answer"));
+    QCOMPARE(inodeOf(name), listening);
+}
+
+// Opening a FIFO waits for a writer unless it is opened without blocking;
+// a viewer stuck there could not answer the next ones, and each F1 would
+// leave one more process waiting.
+void HelpViewerTest::aFifoAsHelpFileLeavesOneViewer()
+{
+    const QString path = folder_.filePath(QStringLiteral("pipe.hlp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QStringList arguments{QStringLiteral("--topic"), QStringLiteral("6"), QStringLiteral("--"), path};
+    QProcess first;  // shows its complaint and keeps the window
+    first.start(QStringLiteral(KESTRUNE_VIEWER), arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(helpviewer::ServerNameFor(path)), 20000);
+
+    int handedOver = 0;
+    for (int i = 0; i < 4; ++i) {
+        QProcess later;
+        later.start(QStringLiteral(KESTRUNE_VIEWER), arguments);
+        QVERIFY(later.waitForFinished(20000));
+        QCOMPARE(later.exitCode(), 0);
+        ++handedOver;
+    }
+
+    QCOMPARE(handedOver, 4);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
 void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
 {
     const helpviewer::HelpFileReading reading = helpviewer::ReadHelpFile(QStringLiteral(KESTRUNE_HELP_FILE));
@@ -353,8 +560,9 @@ void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
     for (const auto& [number, page] : document.topics)
         pages << page;
     static const QRegularExpression link(QStringLiteral(R"re(href="#(contents|topic-(\d+))")re"));
+    int linksChecked = 0;
     for (const QString& page : pages) {
-        for (auto it = link.globalMatch(page); it.hasNext();) {
+        for (auto it = link.globalMatch(page); it.hasNext(); ++linksChecked) {
             const QRegularExpressionMatch match = it.next();
             const bool resolves = match.captured(1) == QLatin1String("contents")
                                       ? true
@@ -362,6 +570,7 @@ void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
             QVERIFY2(resolves, qPrintable(match.captured(0)));
         }
     }
+    QVERIFY2(linksChecked >= 5, "the contents' links to the five topics at least");
 }
 
 QTEST_MAIN(HelpViewerTest)

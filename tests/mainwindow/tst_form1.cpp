@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/application.h"
@@ -26,6 +28,7 @@
 #include "mainwindow/helpcontext.h"
 #include "mainwindow/informationbox.h"
 #include "mainwindow/tcalendar.h"
+#include "platform/programfile.h"
 #include "platform/winhelp.h"
 #include "tests/support/recordingapplication.h"
 
@@ -79,6 +82,7 @@ private slots:
     void helpFileNames_data();
     void helpFileNames();
     void helpFileSetAtCreation();
+    void helpWithoutTheProgramsPathIsAFailure();
     void f1AsksForTheFocusedControlsTopic_data();
     void f1AsksForTheFocusedControlsTopic();
     void contentsAsksForContents();
@@ -673,31 +677,60 @@ void TestForm1::statusLineFollowsPointer()
 
 void TestForm1::helpFileNames_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("helpFile");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("helpFile");
 
-    QTest::newRow("no extension") << "/usr/local/bin/kestrune" << "/usr/local/bin/kestrune.hlp";
-    QTest::newRow("an extension") << "/opt/tools/Calc.exe" << "/opt/tools/Calc.hlp";
-    QTest::newRow("only the last extension") << "/opt/calc.tar.gz" << "/opt/calc.tar.hlp";
-    QTest::newRow("a dot in a folder name") << "/opt/My.Tools/calc" << "/opt/My.Tools/calc.hlp";
-    QTest::newRow("dots in folders and file") << "/a.b/c.d/e.f" << "/a.b/c.d/e.hlp";
-    QTest::newRow("a renamed program") << "/home/me/dates" << "/home/me/dates.hlp";
-    QTest::newRow("a backslash is no separator") << "/x/a.b\\c" << "/x/a.hlp";
+    QTest::newRow("no extension")
+        << QByteArray("/usr/local/bin/kestrune") << QByteArray("/usr/local/bin/kestrune.hlp");
+    QTest::newRow("an extension")
+        << QByteArray("/opt/tools/Calc.exe") << QByteArray("/opt/tools/Calc.hlp");
+    QTest::newRow("only the last extension")
+        << QByteArray("/opt/calc.tar.gz") << QByteArray("/opt/calc.tar.hlp");
+    QTest::newRow("a dot in a folder name")
+        << QByteArray("/opt/My.Tools/calc") << QByteArray("/opt/My.Tools/calc.hlp");
+    QTest::newRow("dots in folders and file")
+        << QByteArray("/a.b/c.d/e.f") << QByteArray("/a.b/c.d/e.hlp");
+    QTest::newRow("a renamed program")
+        << QByteArray("/home/me/dates") << QByteArray("/home/me/dates.hlp");
+    QTest::newRow("a backslash is no separator")
+        << QByteArray("/x/a.b\\c") << QByteArray("/x/a.hlp");
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("/t\xff\xfe.\x80/k\xe9z.bin") << QByteArray("/t\xff\xfe.\x80/k\xe9z.hlp");
 }
 
 void TestForm1::helpFileNames()
 {
-    QFETCH(QString, program);
-    QFETCH(QString, helpFile);
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, helpFile);
     QCOMPARE(mainwindow::HelpFileNameFor(program), helpFile);
 }
 
 void TestForm1::helpFileSetAtCreation()
 {
-    QCOMPARE(app_->application.HelpFile(), QCoreApplication::applicationFilePath() + ".hlp");
+    const std::optional<std::string> program = platform::ProgramFilePath();
+    QVERIFY(program.has_value());
+    QVERIFY(program->ends_with("/tst_form1"));
+    QCOMPARE(app_->application.HelpFile(), QByteArray::fromStdString(*program + ".hlp"));
     form_->Contents1->trigger();
     QCOMPARE(app_->helpRequests.size(), size_t{1});
     QCOMPARE(app_->helpRequests.front().file, app_->application.HelpFile());
+}
+
+void TestForm1::helpWithoutTheProgramsPathIsAFailure()
+{
+    // What creation leaves when the program's path cannot be read, and the
+    // bare name start-up sets first: neither may name a file in the working
+    // folder.
+    for (const QByteArray& unknown : {QByteArray(), QByteArray("Kestrune.hlp")}) {
+        app_->application.SetHelpFile(unknown);
+        app_->reports.clear();
+        pressF1On(form_->ebDelivery);
+        form_->Contents1->trigger();
+        QVERIFY(app_->helpRequests.empty());
+        const QString report =
+            QStringLiteral("Help is not available: the program file's own path cannot be read");
+        QCOMPARE(app_->reports, QStringList({report, report}));
+    }
 }
 
 void TestForm1::f1AsksForTheFocusedControlsTopic_data()

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -91,10 +92,13 @@ private slots:
     void pastedYears();
     void reportOfAHugeTextStaysReadable_data();
     void reportOfAHugeTextStaysReadable();
+    void idleBoxWithAHugeTextPaintsNothing_data();
+    void idleBoxWithAHugeTextPaintsNothing();
 
 private:
     // The user selects the box's whole text and pastes over it.
     static void pasteInto(QLineEdit* box, QWidget* keyTarget, PasteBy by);
+    static int paintsWhileIdle(QWidget* widget);
     void selectUnit(int row);
 
     static void showActive(TForm1& form);
@@ -347,6 +351,63 @@ void TestHostileInput::reportOfAHugeTextStaysReadable()
     QCOMPARE(seen.format, Qt::PlainText);
     COMPARE_KEPT(form.cbStartYear->currentText(), yearText);
     QCOMPARE(DateText(form.calStartMonth->Date()), QStringLiteral("2024-3-15"));
+}
+
+// Paints of the widget while the window idles for a while: a blinking caret
+// repaints it about three times.
+int TestHostileInput::paintsWhileIdle(QWidget* widget)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QTest::qWait(100);  // what the last change asked to repaint
+    widget->installEventFilter(&counter);
+    QTest::qWait(1600);
+    widget->removeEventFilter(&counter);
+    return counter.paints;
+}
+
+void TestHostileInput::idleBoxWithAHugeTextPaintsNothing_data()
+{
+    QTest::addColumn<bool>("year");
+    QTest::newRow("duration box") << false;
+    QTest::newRow("year box") << true;
+}
+
+void TestHostileInput::idleBoxWithAHugeTextPaintsNothing()
+{
+    QFETCH(bool, year);
+    QLineEdit* box = year ? form_->cbStartYear->lineEdit() : form_->ebDelivery;
+    QWidget* keyTarget = year ? static_cast<QWidget*>(form_->cbStartYear) : box;
+    const int usersFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    QVERIFY(usersFlashTime > 0);
+
+    // A short text blinks: the count shows the idle stretch is long enough.
+    PutOnClipboard("12");
+    pasteInto(box, keyTarget, PasteBy::kCtrlV);
+    QVERIFY(paintsWhileIdle(box) >= 2);
+
+    // A huge one keeps every character and holds the caret still.
+    const QString huge = PutOnClipboard(Repeated('7', kMillion));
+    pasteInto(box, keyTarget, PasteBy::kCtrlV);
+    COMPARE_KEPT(box->text(), huge);
+    QCOMPARE(paintsWhileIdle(box), 0);
+
+    // Elsewhere, the user's flash time is back; and it is back for the box
+    // itself once its text is short again.
+    form_->lbDeliveryPeriod->setFocus();
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), usersFlashTime);
+    keyTarget->setFocus();
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    PutOnClipboard("3");
+    pasteInto(box, keyTarget, PasteBy::kCtrlV);
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), usersFlashTime);
+    QVERIFY(paintsWhileIdle(box) >= 2);
 }
 
 QTEST_MAIN(TestHostileInput)

@@ -77,8 +77,7 @@ std::optional<platform::elf::Extent> ReadelfSection(const std::string& file)
 TEST(ElfSection, FindsTheSectionWhereReadelfDoes)
 {
     const std::vector<std::uint8_t> blob = ReadFile(KESTRUNE_VERSION_BLOB);
-    for (const char* file : {KESTRUNE_FIXTURE_E4, KESTRUNE_FIXTURE_B0, KESTRUNE_FIXTURE_ELF32_BIG,
-                             KESTRUNE_FIXTURE_ELF64_BIG, KESTRUNE_FIXTURE_ELF64_LITTLE}) {
+    for (const char* file : {KESTRUNE_FIXTURE_E4, KESTRUNE_FIXTURE_B0, KESTRUNE_FIXTURE_BARE}) {
         const std::vector<std::uint8_t> bytes = ReadFile(file);
         const auto ours = FindSection(bytes, kSection);
         const auto theirs = ReadelfSection(file);
@@ -115,17 +114,16 @@ std::optional<platform::elf::Extent> FindInExactCopy(const std::vector<std::uint
 
 TEST(ElfSection, EveryCutOfTheFileStaysInsideIt)
 {
-    for (const char* file : {KESTRUNE_FIXTURE_ELF64_LITTLE, KESTRUNE_FIXTURE_ELF32_BIG,
-                             KESTRUNE_FIXTURE_ELF64_BIG}) {
-        const std::vector<std::uint8_t> bytes = ReadFile(file);
-        ASSERT_TRUE(FindInExactCopy(bytes, bytes.size()));
-        for (std::size_t size = 0; size < bytes.size(); ++size) {
-            const auto found = FindInExactCopy(bytes, size);
-            if (found) {
-                EXPECT_LE(found->offset + found->size, size) << file << " cut to " << size;
-            }
+    const std::vector<std::uint8_t> bytes = ReadFile(KESTRUNE_FIXTURE_BARE);
+    ASSERT_TRUE(FindInExactCopy(bytes, bytes.size()));
+    std::size_t cuts = 0;
+    for (std::size_t size = 0; size < bytes.size(); ++size, ++cuts) {
+        const auto found = FindInExactCopy(bytes, size);
+        if (found) {
+            EXPECT_LE(found->offset + found->size, size) << "cut to " << size;
         }
     }
+    EXPECT_EQ(cuts, bytes.size());
 }
 
 TEST(ElfSection, ProgramCutInItsHeaderTableHasNoResource)
@@ -150,7 +148,10 @@ struct Damage {
 const Damage kDamages[] = {
     {"not ELF", [](Elf64& e, std::size_t) { e.b[1] = 'X'; }},
     {"unknown class", [](Elf64& e, std::size_t) { e.b[4] = 3; }},
+    {"32-bit class", [](Elf64& e, std::size_t) { e.b[4] = 1; }},
     {"unknown byte order", [](Elf64& e, std::size_t) { e.b[5] = 0; }},
+    {"big-endian", [](Elf64& e, std::size_t) { e.b[5] = 2; }},
+    {"another machine", [](Elf64& e, std::size_t) { Put(e.b, 0x12, 2, 183); }},
     {"header table beyond the file", [](Elf64& e, std::size_t) { Put(e.b, 0x28, 8, e.b.size()); }},
     {"header table offset wraps", [](Elf64& e, std::size_t) { Put(e.b, 0x28, 8, ~0ull - 63); }},
     {"no header table", [](Elf64& e, std::size_t) { Put(e.b, 0x28, 8, 0); }},

@@ -1,6 +1,6 @@
 #include "platform/versionblock.h"
 
-#include "platform/versiongen/versionwriter.h"
+#include "tools/versiongen/versionwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +164,7 @@ TEST(VersionBlock, MalformedBlocksFailTheLookUp)
 TEST(VersionBlock, NoCutOrChangedByteReadsOutsideTheBlock)
 {
     const std::vector<std::uint8_t> bytes = ProgramResource();
+    ASSERT_GT(bytes.size(), 2u);  // the loops below run once per byte
     // Cut to every length, and with the root's length claiming only what is left.
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const ExactCopy cut(bytes, size);

@@ -1,5 +1,6 @@
 #include "platform/versioninfo.h"
 
+#include "platform/programfile.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 namespace {
 
+using platform::FileVersionValue;
 using platform::GetFileVersionInfoA;
 using platform::GetFileVersionInfoSizeA;
 using platform::VerQueryValueA;
@@ -17,47 +19,53 @@ using testfiles::ReadFile;
 using testfiles::TempFile;
 
 constexpr char kFileVersionPath[] = "\\StringFileInfo\\040904E4\\FileVersion";
+using Outcome = platform::FileVersionLookup::Outcome;
 
-// The way the About box reads a file: its FileVersion text, "" when the
-// look-up fails, nothing when the file has no resource.
-std::optional<std::string> FileVersionOf(const std::string& file, const char* path = kFileVersionPath)
+// FileVersionValue's answer in one comparable line.
+std::string Read(const std::string& file, std::string_view key = kFileVersionPath)
 {
-    std::uint32_t handle = 7;
-    const std::uint32_t size = GetFileVersionInfoSizeA(file.c_str(), &handle);
-    EXPECT_EQ(handle, 0u);
-    if (size == 0)
-        return std::nullopt;
-    std::vector<std::uint8_t> buffer(size);
-    if (!GetFileVersionInfoA(file.c_str(), 0, size, buffer.data()))
-        return "";
-    void* value = nullptr;
-    std::uint32_t length = 0;
-    if (!VerQueryValueA(buffer.data(), path, &value, &length))
-        return "";
-    const char* text = static_cast<const char*>(value);
-    EXPECT_GE(text, reinterpret_cast<const char*>(buffer.data()));
-    EXPECT_LE(text + length, reinterpret_cast<const char*>(buffer.data() + buffer.size()));
-    EXPECT_EQ(std::strlen(text) + 1, length);
-    return std::string(text);
+    const platform::FileVersionLookup found = FileVersionValue(file, key);
+    switch (found.outcome) {
+    case Outcome::kFound:
+        return "found \"" + found.value + "\"";
+    case Outcome::kNoResource:
+        return "no resource";
+    case Outcome::kNoValue:
+        return "no value";
+    }
+    return "unknown outcome";
 }
 
 TEST(VersionInfo, FixturesGiveVersionFailedLookUpOrNoResource)
 {
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_E4), "1.0.0.3");
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_B0), "");
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_B0, "\\StringFileInfo\\040904B0\\FileVersion"),
-              "1.0.0.3");
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_NONE), std::nullopt);
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_ELF32_BIG), "1.0.0.3");
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_ELF64_BIG), "1.0.0.3");
-    EXPECT_EQ(FileVersionOf(KESTRUNE_FIXTURE_ELF64_LITTLE), "1.0.0.3");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_E4), "found \"1.0.0.3\"");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_B0), "no value");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_B0, "\\StringFileInfo\\040904B0\\FileVersion"),
+              "found \"1.0.0.3\"");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_E4, "\\StringFileInfo\\040904E4\\NoSuchKey"), "no value");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_NONE), "no resource");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_BARE), "found \"1.0.0.3\"");
+}
+
+TEST(VersionInfo, LookUpGivesAPointerIntoTheBufferAndTheTextsLength)
+{
+    std::uint32_t handle = 7;
+    const std::uint32_t size = GetFileVersionInfoSizeA(KESTRUNE_FIXTURE_E4, &handle);
+    EXPECT_EQ(handle, 0u);
+    std::vector<std::uint8_t> buffer(size);
+    ASSERT_TRUE(GetFileVersionInfoA(KESTRUNE_FIXTURE_E4, 0, size, buffer.data()));
+    void* value = nullptr;
+    std::uint32_t length = 0;
+    ASSERT_TRUE(VerQueryValueA(buffer.data(), kFileVersionPath, &value, &length));
+    const char* text = static_cast<const char*>(value);
+    EXPECT_GE(text, reinterpret_cast<const char*>(buffer.data()));
+    EXPECT_LE(text + length, reinterpret_cast<const char*>(buffer.data() + buffer.size()));
+    EXPECT_STREQ(text, "1.0.0.3");
+    EXPECT_EQ(length, 8u);
 }
 
 TEST(VersionInfo, ResourceCarriesTheWholeStringTable)
 {
-    const std::uint32_t size = GetFileVersionInfoSizeA(KESTRUNE_FIXTURE_E4, nullptr);
-    std::vector<std::uint8_t> buffer(size);
-    ASSERT_TRUE(GetFileVersionInfoA(KESTRUNE_FIXTURE_E4, 0, size, buffer.data()));
     const std::pair<const char*, const char*> table[] = {
         {"CompanyName", "Tervanis Inc."},
         {"FileDescription", "Kestrune Date Calculator"},
@@ -70,13 +78,13 @@ TEST(VersionInfo, ResourceCarriesTheWholeStringTable)
         {"ProductVersion", "1.0.0.0"},
         {"Comments", ""},
     };
-    for (const auto& [key, text] : table) {
-        void* value = nullptr;
-        std::uint32_t length = 0;
-        const std::string path = std::string("\\StringFileInfo\\040904E4\\") + key;
-        ASSERT_TRUE(VerQueryValueA(buffer.data(), path.c_str(), &value, &length)) << key;
-        EXPECT_STREQ(static_cast<const char*>(value), text) << key;
-    }
+    for (const auto& [key, text] : table)
+        EXPECT_EQ(Read(KESTRUNE_FIXTURE_E4, std::string("\\StringFileInfo\\040904E4\\") + key),
+                  "found \"" + std::string(text) + "\"");
+
+    const std::uint32_t size = GetFileVersionInfoSizeA(KESTRUNE_FIXTURE_E4, nullptr);
+    std::vector<std::uint8_t> buffer(size);
+    ASSERT_TRUE(GetFileVersionInfoA(KESTRUNE_FIXTURE_E4, 0, size, buffer.data()));
     void* value = nullptr;
     std::uint32_t length = 0;
     ASSERT_TRUE(VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &value, &length));
@@ -111,12 +119,11 @@ TEST(VersionInfo, SizesAgree)
 
 TEST(VersionInfo, RunningProgramReadsItsOwnFile)
 {
-    const std::string self = platform::RunningProgramFile();
-    ASSERT_FALSE(self.empty());
-    EXPECT_TRUE(std::filesystem::path(self).is_absolute()) << self;
-    EXPECT_EQ(std::filesystem::path(self).filename(), "platform_tests");
+    const std::optional<std::string> self = platform::ProgramFilePath();
+    ASSERT_TRUE(self);
+    EXPECT_EQ(std::filesystem::path(*self).filename(), "platform_tests");
     // The build adds the program's resource to this test program too.
-    EXPECT_EQ(FileVersionOf(self), "1.0.0.3");
+    EXPECT_EQ(Read(*self), "found \"1.0.0.3\"");
 }
 
 TEST(VersionInfo, WhatIsNotAReadableProgramFileHasNoResource)
@@ -131,6 +138,7 @@ TEST(VersionInfo, WhatIsNotAReadableProgramFileHasNoResource)
     const std::string missing = empty.Name() + "-missing";
     for (const std::string& file : {empty.Name(), text.Name(), folder.string(), pipe.Name(), missing,
                                     std::string()}) {
+        EXPECT_EQ(Read(file), "no resource") << file;
         EXPECT_EQ(GetFileVersionInfoSizeA(file.c_str(), nullptr), 0u) << file;
         std::vector<std::uint8_t> buffer(64, 0xAA);
         EXPECT_FALSE(GetFileVersionInfoA(file.c_str(), 0, 64, buffer.data())) << file;
@@ -143,17 +151,16 @@ TEST(VersionInfo, WhatIsNotAReadableProgramFileHasNoResource)
 
 TEST(VersionInfo, EveryCutOfAFixtureHasNoResource)
 {
-    for (const char* fixture : {KESTRUNE_FIXTURE_ELF64_LITTLE, KESTRUNE_FIXTURE_ELF32_BIG}) {
-        const std::vector<std::uint8_t> bytes = ReadFile(fixture);
-        const TempFile file(bytes);
-        ASSERT_GT(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u) << fixture;
-        // The section header table is the file's last part, so every cut loses it.
-        for (std::size_t size = bytes.size(); size-- > 0;) {
-            std::filesystem::resize_file(file.Path(), size);
-            ASSERT_EQ(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u)
-                << fixture << " cut to " << size;
-        }
+    const std::vector<std::uint8_t> bytes = ReadFile(KESTRUNE_FIXTURE_BARE);
+    const TempFile file(bytes);
+    ASSERT_GT(GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u);
+    // The section header table is the file's last part, so every cut loses it.
+    std::size_t cuts = 0;
+    for (std::size_t size = bytes.size(); size-- > 0; ++cuts) {
+        std::filesystem::resize_file(file.Path(), size);
+        ASSERT_EQ(Read(file.Name()), "no resource") << "cut to " << size;
     }
+    EXPECT_EQ(cuts, bytes.size());
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ TAboutBox::ProgramFileSource File(const char* path)
     return [file = std::string(path)] { return file; };
 }
 
+// U+00A0 to U+00FF, where code page 1252 and Latin-1 agree.
+QString Latin1From0xA0()
+{
+    QString text;
+    for (char16_t c = 0xA0; c <= 0xFF; ++c)
+        text += QChar(c);
+    return text;
+}
+
 }  // namespace
 
 class AboutBoxTest : public QObject {
@@ -26,6 +35,7 @@ private slots:
     void cleanup();
     void versionText_data();
     void versionText();
+    void noProgramPathMeansNoResource();
     void failureInCreationIsReported();
     void keys_data();
     void keys();
@@ -48,6 +58,23 @@ void AboutBoxTest::versionText_data()
     QTest::newRow("strings under 040904B0 only") << KESTRUNE_FIXTURE_040904B0 << "Version";
     QTest::newRow("no version resource") << KESTRUNE_FIXTURE_NONE << "No FileVersionInfo found";
     QTest::newRow("no such file") << "/nonexistent/kestrune" << "No FileVersionInfo found";
+    // Bytes 0x80 to 0xFF in code page 1252; the five it leaves undefined
+    // (0x81, 0x8D, 0x8F, 0x90, 0x9D) show as the replacement character.
+    QTest::newRow("code page 1252")
+        << KESTRUNE_FIXTURE_HIGH_BYTES
+        << QStringLiteral("FileVersion 1.0.0.3 "
+                          "\u20AC\uFFFD\u201A\u0192\u201E\u2026\u2020\u2021"
+                          "\u02C6\u2030\u0160\u2039\u0152\uFFFD\u017D\uFFFD"
+                          "\uFFFD\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+                          "\u02DC\u2122\u0161\u203A\u0153\uFFFD\u017E\u0178") +
+               Latin1From0xA0();
+}
+
+void AboutBoxTest::noProgramPathMeansNoResource()
+{
+    TAboutBox box(app_->application, [] { return std::optional<std::string>(); });
+    QCOMPARE(box.Version->text(), QStringLiteral("No FileVersionInfo found"));
+    QVERIFY(app_->reports.isEmpty());
 }
 
 void AboutBoxTest::versionText()

@@ -54,7 +54,7 @@ public:
         QString entry = StepName(step);
         if (step == StartupStep::CreateMainWindow)
             entry += QStringLiteral(" (title \"%1\", help file \"%2\")")
-                         .arg(application_.Title(), application_.HelpFile());
+                         .arg(application_.Title(), QString::fromUtf8(application_.HelpFile()));
         entries << entry;
     }
 

@@ -3,6 +3,7 @@
 // box or start the viewer. Each test makes its own.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace testsupport {
 
 struct HelpRequest {
     std::uintptr_t owner;
-    QString file;
+    QByteArray file;
     std::uint32_t command;
     std::uintptr_t data;
 };
@@ -27,7 +28,7 @@ public:
               .requestHelp =
                   [this](std::uintptr_t owner, const char* file, std::uint32_t command,
                          std::uintptr_t data) {
-                      helpRequests.push_back({owner, QString::fromLocal8Bit(file), command, data});
+                      helpRequests.push_back({owner, QByteArray(file), command, data});
                       return true;
                   },
           })

@@ -113,6 +113,28 @@ TEST_F(WinHelpTest, ReturnsAtOnceAndLeavesNoChildBehind)
     EXPECT_EQ(recordedArguments(), expected);
 }
 
+// The calculator's own standard input may be its terminal; the viewer gets
+// none of it.
+TEST_F(WinHelpTest, ViewerReadsNothingFromTheCallersStandardInput)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    ASSERT_GE(savedInput, 0);
+    ASSERT_EQ(dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+
+    const bool handedOn = platform::WinHelpA(0, "/nowhere/kestrune.hlp", platform::kHelpContents, 0);
+
+    dup2(savedInput, STDIN_FILENO);
+    for (const int fd : {savedInput, pipeEnds[0], pipeEnds[1]})
+        close(fd);
+    EXPECT_TRUE(handedOn);
+    ASSERT_EQ(recordedArguments().size(), 4U);  // the recorder has finished
+    std::ifstream in(record_.string() + ".stdin");
+    const std::string input{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(input, "/dev/null");
+}
+
 TEST_F(WinHelpTest, UnknownCommandStartsNothing)
 {
     EXPECT_FALSE(platform::WinHelpA(0, "/nowhere/kestrune.hlp", 2, 0));

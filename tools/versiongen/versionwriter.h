@@ -1,6 +1,8 @@
 // Builds the program file's version resource: a tree of blocks, written out
-// in the layout that platform/versionblock.h reads back (described there).
+// in the layout of platform/versionformat.h.
 #pragma once
+
+#include "platform/versionformat.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -10,8 +12,8 @@
 
 namespace versiongen {
 
-inline constexpr std::uint16_t kBinaryValue = 0;
-inline constexpr std::uint16_t kTextValue = 1;
+using platform::versionformat::kBinaryValue;
+using platform::versionformat::kTextValue;
 
 struct VersionNode {
     std::string key;

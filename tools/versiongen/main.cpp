@@ -1,8 +1,8 @@
 // versiongen: writes the version resource described by a description file
-// (see versionwriter.h for its lines; the layout is described at the top of
-// versionwriter.cpp) into a file of its own, which the build
-// then adds to a program file as a section.
-#include "platform/versiongen/versionwriter.h"
+// (see versionwriter.h for its lines; the layout: platform/versionformat.h)
+// into a file of its own, which the build then adds to a program file as a
+// section.
+#include "tools/versiongen/versionwriter.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,4 @@
-#include "platform/versiongen/versionwriter.h"
+#include "tools/versiongen/versionwriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,28 +1,4 @@
-// The resource layout. Every block is
-//   wLength       16 bits   the block's bytes, from wLength to the end of its
-//                           last child (no padding after it)
-//   wValueLength  16 bits   the value's bytes
-//   wType         16 bits   0 binary value, 1 text value
-//   key                     8-bit text with its terminating zero
-//   padding                 to the next multiple of 4 bytes
-//   value                   wValueLength bytes
-//   padding                 to the next multiple of 4 bytes
-//   children                blocks, each starting at a multiple of 4 bytes
-// All numbers are little-endian; offsets are counted from the root block.
-//
-// Keys and text values are 8-bit characters, one byte each, and a text
-// value's length counts bytes with the terminator. The readers are the 8-bit
-// ("A") look-ups, so the 16-bit-per-character variant of the same layout
-// would only add a conversion on both sides.
-//
-// The tree:
-//   "VS_VERSION_INFO"        value: the 52-byte fixed part
-//     "StringFileInfo"
-//       "040904E4"           the string table of one translation
-//         "CompanyName"      text value, ...
-//     "VarFileInfo"
-//       "Translation"        value: 16-bit language, 16-bit code page
-#include "platform/versiongen/versionwriter.h"
+#include "tools/versiongen/versionwriter.h"
 
 #include <charconv>
 #include <istream>
@@ -31,7 +7,7 @@ namespace versiongen {
 
 namespace {
 
-constexpr std::size_t kMaxLength = 0xFFFF;
+namespace format = platform::versionformat;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
 {
@@ -45,15 +21,14 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
     Put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-void PadTo4(std::vector<std::uint8_t>& out)
+void PadToAlignment(std::vector<std::uint8_t>& out)
 {
-    while (out.size() % 4 != 0)
-        out.push_back(0);
+    out.resize(format::AlignUp(out.size()), 0);
 }
 
 void Append(const VersionNode& node, std::vector<std::uint8_t>& out)
 {
-    if (node.value.size() > kMaxLength)
+    if (node.value.size() > format::kMaxLength)
         throw std::length_error("value of \"" + node.key + "\" is too long");
     const std::size_t start = out.size();
     Put16(out, 0);  // wLength, set below
@@ -61,14 +36,14 @@ void Append(const VersionNode& node, std::vector<std::uint8_t>& out)
     Put16(out, node.type);
     out.insert(out.end(), node.key.begin(), node.key.end());
     out.push_back(0);
-    PadTo4(out);
+    PadToAlignment(out);
     out.insert(out.end(), node.value.begin(), node.value.end());
     for (const VersionNode& child : node.children) {
-        PadTo4(out);
+        PadToAlignment(out);
         Append(child, out);
     }
     const std::size_t length = out.size() - start;
-    if (length > kMaxLength)
+    if (length > format::kMaxLength)
         throw std::length_error("block \"" + node.key + "\" is too long");
     out[start] = static_cast<std::uint8_t>(length & 0xFF);
     out[start + 1] = static_cast<std::uint8_t>(length >> 8);
@@ -184,9 +159,9 @@ VersionNode BuildVersionTree(const VersionDescription& description)
     const auto low = [](const FourPartVersion& v) {
         return static_cast<std::uint32_t>(v.parts[2]) << 16 | v.parts[3];
     };
-    VersionNode root{"VS_VERSION_INFO", kBinaryValue, {}, {}};
-    Put32(root.value, 0xFEEF04BD);  // signature
-    Put32(root.value, 0x00010000);  // layout version 1.0 of the fixed part
+    VersionNode root{std::string(format::kRootKey), kBinaryValue, {}, {}};
+    Put32(root.value, format::kFixedPartSignature);
+    Put32(root.value, format::kFixedPartLayoutVersion);
     Put32(root.value, high(description.fileVersion));
     Put32(root.value, low(description.fileVersion));
     Put32(root.value, high(description.productVersion));
@@ -202,12 +177,14 @@ VersionNode BuildVersionTree(const VersionDescription& description)
     VersionNode table{Hex16(description.language) + Hex16(description.codePage), kTextValue, {}, {}};
     for (const auto& [key, text] : description.strings)
         table.children.push_back(TextNode(key, text));
-    root.children.push_back({"StringFileInfo", kTextValue, {}, {std::move(table)}});
+    root.children.push_back(
+        {std::string(format::kStringTablesKey), kTextValue, {}, {std::move(table)}});
 
-    VersionNode translation{"Translation", kBinaryValue, {}, {}};
+    VersionNode translation{std::string(format::kTranslationKey), kBinaryValue, {}, {}};
     Put16(translation.value, description.language);
     Put16(translation.value, description.codePage);
-    root.children.push_back({"VarFileInfo", kTextValue, {}, {std::move(translation)}});
+    root.children.push_back(
+        {std::string(format::kTranslationsKey), kTextValue, {}, {std::move(translation)}});
     return root;
 }
 
