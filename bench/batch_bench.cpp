@@ -1,53 +1,55 @@
-// The batch tool's throughput on a generated file of one million rows, read
-// from memory and written to a sink, so the figure is the tool's own.
+// The batch tool's throughput against a hand-tuned loop doing the same work
+// on the same generated file, measured pass by pass in one run: read() into a
+// buffer, memchr for line ends, fields as views, from_chars, std::chrono
+// arithmetic, and the line passed through as it stands. Both read an
+// in-memory file and write to a sink that only counts, so the figures are the
+// conversion's own. Pin the process to one core:
+//   taskset -c 3 build/bench/kestrune_bench --benchmark_filter=Batch
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <istream>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <ostream>
-#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "cli/batch.h"
 #include "cli/exitcodes.h"
+#include "orders.h"
+#include "pairedtiming.h"
 
 namespace {
 
-constexpr int kRows = 1'000'000;
+constexpr long long kRows = 1'000'000;
 
-// A realistic order list: pass-through columns, every unit, whole and
-// fractional durations, a quoted field now and then, a bad row in a hundred.
-std::string GenerateOrders()
-{
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> year(1990, 2040);
-    std::uniform_int_distribution<int> month(1, 12);
-    std::uniform_int_distribution<int> day(1, 28);
-    std::uniform_int_distribution<int> amount(-50, 400);
-    const char* const kUnits[] = {"days", "weeks", "months", "years", "Days", "WEEKS"};
-    std::string csv = "order,customer,start,duration,unit\n";
-    csv.reserve(static_cast<std::size_t>(kRows) * 48);
-    char start[16];
-    for (int i = 0; i < kRows; ++i) {
-        std::snprintf(start, sizeof start, "%04d-%02d-%02d", year(random), month(random), day(random));
-        csv += std::to_string(100000 + i);
-        csv += i % 10 == 0 ? ",\"Smith, Jones & Co\"," : ",ACME Ltd,";
-        csv += start;
-        csv += ',';
-        csv += i % 100 == 0 ? "soon" : std::to_string(amount(random));
-        if (i % 3 == 0)
-            csv += ".5";
-        csv += ',';
-        csv += kUnits[i % 6];
-        csv += '\n';
-    }
-    return csv;
-}
-
-class MemoryInput : public std::streambuf {
+class InMemoryFile {
 public:
-    explicit MemoryInput(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+    explicit InMemoryFile(const std::string& text) : fd_(::memfd_create("orders", MFD_CLOEXEC))
+    {
+        if (fd_ < 0 || ::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            throw std::runtime_error("cannot make the in-memory file");
+    }
+    ~InMemoryFile() { ::close(fd_); }
+    InMemoryFile(const InMemoryFile&) = delete;
+    InMemoryFile& operator=(const InMemoryFile&) = delete;
+    // The descriptor, rewound.
+    int rewound() const
+    {
+        ::lseek(fd_, 0, SEEK_SET);
+        return fd_;
+    }
+
+private:
+    int fd_;
 };
 
 class CountingSink : public std::streambuf {
@@ -67,25 +69,223 @@ protected:
     }
 };
 
-void BM_BatchMillionRows(benchmark::State& state)
+std::size_t RunTool(int fd, unsigned jobs = 1)
 {
-    std::string orders = GenerateOrders();
-    std::size_t outputBytes = 0;
-    for (auto _ : state) {
-        MemoryInput input(orders);
-        std::istream in(&input);
+    CountingSink sink;
+    std::ostream out(&sink);
+    std::ostringstream err;
+    cli::BatchOptions options;
+    options.jobs = jobs;
+    if (cli::RunBatch(fd, out, err, options) != cli::kExitOk)
+        throw std::runtime_error(err.str());
+    return sink.bytes;
+}
+
+// The reference: the tightest loop for this one layout that still does all
+// of the tool's work, short of its exact extended-precision arithmetic.
+class TunedLoop {
+public:
+    std::size_t run(int fd)
+    {
         CountingSink sink;
         std::ostream out(&sink);
-        std::ostringstream err;
-        if (cli::RunBatch(in, out, err, '.') != cli::kExitOk)
-            state.SkipWithError(err.str().c_str());
-        outputBytes = sink.bytes;
+        constexpr std::size_t kBufferBytes = 256 * 1024;
+        const auto buffer = std::make_unique<char[]>(kBufferBytes);
+        std::size_t kept = 0;
+        bool header = true;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.get() + kept, kBufferBytes - kept);
+            if (got < 0)
+                throw std::runtime_error("read failed");
+            const std::size_t end = kept + static_cast<std::size_t>(got);
+            const char* p = buffer.get();
+            const char* const stop = buffer.get() + end;
+            while (const char* newline = static_cast<const char*>(std::memchr(p, '\n', stop - p))) {
+                const std::string_view line(p, static_cast<std::size_t>(newline - p));
+                if (header)
+                    takeHeader(line);
+                else
+                    convert(line);
+                header = false;
+                p = newline + 1;
+            }
+            out.write(output_.data(), static_cast<std::streamsize>(output_.size()));
+            output_.clear();
+            kept = static_cast<std::size_t>(stop - p);
+            std::memmove(buffer.get(), p, kept);
+            if (got == 0)
+                break;
+        }
+        return sink.bytes;
     }
-    state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kRows, benchmark::Counter::kIsRate);
-    state.counters["input_MB"] = static_cast<double>(orders.size()) / 1e6;
-    state.counters["output_MB"] = static_cast<double>(outputBytes) / 1e6;
+
+private:
+    static constexpr std::size_t kMaxFields = 16;
+
+    std::size_t split(std::string_view line)
+    {
+        std::size_t count = 0;
+        if (std::memchr(line.data(), '"', line.size()) == nullptr) {
+            while (count + 1 < kMaxFields) {
+                const auto* comma = static_cast<const char*>(std::memchr(line.data(), ',', line.size()));
+                if (comma == nullptr)
+                    break;
+                fields_[count++] = line.substr(0, static_cast<std::size_t>(comma - line.data()));
+                line.remove_prefix(static_cast<std::size_t>(comma - line.data()) + 1);
+            }
+            fields_[count++] = line;
+            return count;
+        }
+        // Quoted fields here never hold a doubled quote.
+        std::size_t fieldStart = 0;
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size() && count + 1 < kMaxFields; ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == ',' && !quoted) {
+                fields_[count++] = Unquoted(line.substr(fieldStart, i - fieldStart));
+                fieldStart = i + 1;
+            }
+        }
+        fields_[count++] = Unquoted(line.substr(fieldStart));
+        return count;
+    }
+
+    static std::string_view Unquoted(std::string_view field)
+    {
+        return field.size() >= 2 && field.front() == '"' ? field.substr(1, field.size() - 2) : field;
+    }
+
+    void takeHeader(std::string_view line)
+    {
+        const std::size_t count = split(line);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (fields_[i] == "start")
+                startColumn_ = i;
+            else if (fields_[i] == "duration")
+                durationColumn_ = i;
+            else if (fields_[i] == "unit")
+                unitColumn_ = i;
+        }
+        output_.append(line).append(",delivery,status\n");
+    }
+
+    static int UnitIndex(std::string_view unit)
+    {
+        char lower[8];
+        if (unit.size() > sizeof lower)
+            return -2;
+        for (std::size_t i = 0; i < unit.size(); ++i)
+            lower[i] = static_cast<char>(unit[i] | 0x20);
+        const std::string_view name(lower, unit.size());
+        return name == "days" ? 0 : name == "weeks" ? 1 : name == "months" ? 2 : name == "years" ? 3 : -2;
+    }
+
+    void convert(std::string_view line)
+    {
+        output_.append(line);
+        if (split(line) <= std::max({startColumn_, durationColumn_, unitColumn_})) {
+            output_.append(",,invalid\n");
+            return;
+        }
+        using namespace std::chrono;
+        const std::string_view start = fields_[startColumn_];
+        int y = 0;
+        unsigned m = 0;
+        unsigned d = 0;
+        const char* s = start.data();
+        if (start.size() != 10 || std::from_chars(s, s + 4, y).ptr != s + 4 ||
+            std::from_chars(s + 5, s + 7, m).ptr != s + 7 || std::from_chars(s + 8, s + 10, d).ptr != s + 10) {
+            output_.append(",,invalid\n");
+            return;
+        }
+        const year_month_day ymd{year{y}, month{m}, day{d}};
+        const int unit = UnitIndex(fields_[unitColumn_]);
+        if (!ymd.ok() || unit < 0) {
+            output_.append(",,invalid\n");
+            return;
+        }
+        const std::string_view durationText = fields_[durationColumn_];
+        double n = 0;
+        const auto parsed = std::from_chars(durationText.data(), durationText.data() + durationText.size(), n);
+        if (parsed.ec != std::errc() || parsed.ptr != durationText.data() + durationText.size()) {
+            output_.append(",,empty\n");
+            return;
+        }
+        const double whole = std::trunc(n);
+        double days = 0;
+        switch (unit) {
+        case 0:
+            days = sys_days(ymd).time_since_epoch().count() + n;
+            break;
+        case 1:
+            days = sys_days(ymd).time_since_epoch().count() + n * 7;
+            break;
+        default: {
+            year_month_day shifted = unit == 2 ? ymd + months(static_cast<int>(whole)) : ymd + years(static_cast<int>(whole));
+            if (!shifted.ok())
+                shifted = year_month_day_last(shifted.year(), month_day_last(shifted.month()));
+            days = sys_days(shifted).time_since_epoch().count() + (n - whole) * (unit == 2 ? 30.0 : 365.25);
+        }
+        }
+        const year_month_day result{sys_days(std::chrono::days(static_cast<int>(std::floor(days))))};
+        static constexpr std::array<std::string_view, 12> kMonths{"January", "February", "March",     "April",
+                                                                  "May",     "June",     "July",      "August",
+                                                                  "September", "October", "November", "December"};
+        char digits[8];
+        output_.append(",\"").append(kMonths[static_cast<unsigned>(result.month()) - 1]).push_back(' ');
+        output_.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(result.day())).ptr);
+        output_.append(", ");
+        output_.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<int>(result.year())).ptr);
+        output_.append("\",ok\n");
+    }
+
+    std::array<std::string_view, kMaxFields> fields_{};
+    std::size_t startColumn_ = 0;
+    std::size_t durationColumn_ = 0;
+    std::size_t unitColumn_ = 0;
+    std::string output_;
+};
+
+// The varied file through the tool and through the tuned loop; the ratio is
+// the tool's time over the loop's.
+void BM_BatchAgainstTunedLoop(benchmark::State& state)
+{
+    const InMemoryFile orders(bench::GenerateOrders(kRows, bench::OrderRows::kVaried));
+    std::size_t oursBytes = 0;
+    std::size_t loopBytes = 0;
+    bench::RunPaired(
+        state, kRows, [&] { oursBytes = RunTool(orders.rewound()); },
+        [&] { loopBytes = TunedLoop().run(orders.rewound()); }, "tuned_loop");
+    state.counters["output_MB"] = static_cast<double>(oursBytes) / 1e6;
+    state.counters["tuned_output_MB"] = static_cast<double>(loopBytes) / 1e6;
 }
-BENCHMARK(BM_BatchMillionRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAgainstTunedLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A row whose duration is not a number against an ordinary row; the ratio
+// is the cost of the one over the other.
+void BM_BatchNotANumberAgainstOrdinaryRows(benchmark::State& state)
+{
+    const InMemoryFile notANumber(bench::GenerateOrders(kRows, bench::OrderRows::kNotANumber));
+    const InMemoryFile ordinary(bench::GenerateOrders(kRows, bench::OrderRows::kOrdinary));
+    bench::RunPaired(
+        state, kRows, [&] { RunTool(notANumber.rewound()); }, [&] { RunTool(ordinary.rewound()); },
+        "ordinary_row");
+}
+BENCHMARK(BM_BatchNotANumberAgainstOrdinaryRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Rows per second on N threads (--jobs N) over four million rows; compare
+// the rows_per_second counter of /8 with /1.
+void BM_BatchJobs(benchmark::State& state)
+{
+    constexpr long long kJobRows = 4'000'000;
+    const InMemoryFile orders(bench::GenerateOrders(kJobRows, bench::OrderRows::kVaried));
+    const auto jobs = static_cast<unsigned>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunTool(orders.rewound(), jobs));
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kJobRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchJobs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace bench {
 
+// referenceName names the reference in the counters: <name>_ns_per_item and
+// ratio_to_<name>.
 template <typename Ours, typename Reference>
-void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Reference reference)
+void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Reference reference,
+               const std::string& referenceName = "chrono")
 {
     using Clock = std::chrono::steady_clock;
     std::chrono::duration<double> oursTotal{0};
@@ -36,8 +40,8 @@ void RunPaired(benchmark::State& state, std::size_t itemsPerPass, Ours ours, Ref
     const double items = static_cast<double>(state.iterations()) * static_cast<double>(itemsPerPass);
     state.SetItemsProcessed(static_cast<std::int64_t>(items));
     state.counters["ns_per_item"] = oursTotal.count() * 1e9 / items;
-    state.counters["chrono_ns_per_item"] = referenceTotal.count() * 1e9 / items;
-    state.counters["ratio_to_chrono"] = oursTotal.count() / referenceTotal.count();
+    state.counters[referenceName + "_ns_per_item"] = referenceTotal.count() * 1e9 / items;
+    state.counters["ratio_to_" + referenceName] = oursTotal.count() / referenceTotal.count();
 }
 
 }  // namespace bench

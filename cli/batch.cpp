@@ -1,43 +1,92 @@
 #include "cli/batch.h"
 
-#include <csv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
-#include <istream>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include "cli/deliveryoutcome.h"
 #include "cli/exitcodes.h"
+#include "cli/messages.h"
+#include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
 
 namespace cli {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
-// libcsv grows its field buffer by this much at a time; the default of 128
-// bytes would make a long field cost one reallocation per 128 bytes.
-constexpr std::size_t kFieldBufferStep = 64 * 1024;
+constexpr std::size_t kReadBytes = 256 * 1024;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::uint64_t kNoStop = UINT64_MAX;
 
-const std::string kFieldTooLong = "field too long: more than " + std::to_string(kMaxFieldBytes) + " bytes";
-const std::string kRowTooLong = "row too long: more than " + std::to_string(kMaxRowBytes) + " bytes";
+constexpr auto kBytesThatNeedQuoting = [] {
+    std::array<bool, 256> needs{};
+    for (unsigned char c : {',', '"', '\r', '\n'})
+        needs[c] = true;
+    return needs;
+}();
 
 bool NeedsQuoting(std::string_view field)
 {
     for (char c : field) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+        if (kBytesThatNeedQuoting[static_cast<unsigned char>(c)])
             return true;
     }
     return false;
 }
 
-void AppendCsvField(std::string& out, std::string_view field)
+// Bytes gathered for the output. Rows are appended a few pieces at a time,
+// so an append is a bounds check and a copy.
+class OutputBuffer {
+public:
+    void append(std::string_view text)
+    {
+        if (text.empty())
+            return;
+        if (capacity_ - size_ < text.size())
+            grow(text.size());
+        std::memcpy(bytes_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    void push_back(char c)
+    {
+        if (size_ == capacity_)
+            grow(1);
+        bytes_[size_++] = c;
+    }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+
+private:
+    void grow(std::size_t more)
+    {
+        const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t{64 * 1024}});
+        auto larger = std::make_unique<char[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(larger.get(), bytes_.get(), size_);
+        bytes_ = std::move(larger);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+void AppendCsvField(OutputBuffer& out, std::string_view field)
 {
     if (!NeedsQuoting(field)) {
         out.append(field);
@@ -45,153 +94,69 @@ void AppendCsvField(std::string& out, std::string_view field)
     }
     out.push_back('"');
     for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
-        out.append(field.substr(0, quote + 1)).push_back('"');
+        out.append(field.substr(0, quote + 1));
+        out.push_back('"');
         field.remove_prefix(quote + 1);
     }
-    out.append(field).push_back('"');
+    out.append(field);
+    out.push_back('"');
 }
 
-// Unquoted fields keep every blank: a duration of " 3 " is what was typed.
-int NoBlanksAreSpace(unsigned char) { return 0; }
+// An empty line, or one of spaces and tabs alone.
+bool IsBlankLine(const CsvRecord& record)
+{
+    return record.blank || (record.plain && TrimBlanks(record.raw).empty());
+}
 
-class BatchConverter {
+struct Failure {
+    int exitCode;
+    // Line ends between the start of the input read and the faulty line.
+    long long lineEnds;
+    std::string message;
+};
+
+// What the header fixed: where the three columns are and how rows end.
+class RowFormat {
 public:
-    BatchConverter(std::ostream& out, std::ostream& err, char decimalSeparator)
-        : out_(out), err_(err), decimalSeparator_(decimalSeparator)
-    {
-        csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
-        csv_set_space_func(&parser_, NoBlanksAreSpace);
-        csv_set_blk_size(&parser_, kFieldBufferStep);
-    }
-    ~BatchConverter() { csv_free(&parser_); }
-    BatchConverter(const BatchConverter&) = delete;
-    BatchConverter& operator=(const BatchConverter&) = delete;
+    explicit RowFormat(const BatchOptions& options) : options_(options) {}
 
-    int run(std::istream& in);
+    bool headerTaken() const { return headerTaken_; }
+    void noteByteOrderMark() { byteOrderMark_ = true; }
+    // Writes the header row out, or says what is wrong with it.
+    std::optional<std::string> takeHeader(const CsvRecord& header, OutputBuffer& out);
+    // Writes one row out, or says why its field count is wrong.
+    std::optional<std::string> writeRow(const CsvRecord& row, OutputBuffer& out) const;
 
 private:
-    static void OnField(void* data, std::size_t size, void* self)
-    {
-        static_cast<BatchConverter*>(self)->takeField({static_cast<const char*>(data), size});
-    }
-    static void OnRecordEnd(int terminator, void* self) { static_cast<BatchConverter*>(self)->endRecord(terminator); }
-
-    void takeField(std::string_view field);
-    void endRecord(int terminator);
-    void takeHeader(int terminator);
-    void writeRow();
-    bool feed(const char* data, std::size_t size);
-    bool flushOutput();
-    void fail(int exitCode, long long line, const std::string& message);
-    std::string_view field(std::size_t index) const;
-    std::size_t fieldCount() const { return fieldEnds_.size(); }
-
-    csv_parser parser_{};
-    std::ostream& out_;
-    std::ostream& err_;
-    const char decimalSeparator_;
-
-    // The current record: its fields' bytes one after another and where each
-    // field ends. Both keep their capacity, so a row costs no allocation, and
-    // both are bounded by kMaxRowBytes.
-    std::string rowBytes_;
-    std::vector<std::uint32_t> fieldEnds_;
-
+    const BatchOptions& options_;
     bool headerTaken_ = false;
-    std::size_t headerWidth_ = 0;
+    bool byteOrderMark_ = false;
+    std::size_t width_ = 0;
     std::size_t startColumn_ = 0;
     std::size_t durationColumn_ = 0;
     std::size_t unitColumn_ = 0;
     // Rows end the way the header did, so a CRLF file stays CRLF.
     std::string_view lineEnd_ = "\n";
-
-    // Rows completed but not yet handed to out_; flushed after every chunk
-    // and whenever kChunkSize bytes have gathered.
-    std::string output_;
-
-    // The line of the bytes being parsed, 1-based; CR, LF and CRLF each end
-    // a line, as they each end a record.
-    long long line_ = 1;
-    bool lastByteWasCr_ = false;
-    long long recordStartLine_ = 1;
-    int previousTerminator_ = 0;
-    int failure_ = kExitOk;
-    bool writeFailed_ = false;
 };
 
-void BatchConverter::fail(int exitCode, long long line, const std::string& message)
-{
-    err_ << kToolName << ": line " << line << ": " << message << '\n';
-    failure_ = exitCode;
-}
-
-std::string_view BatchConverter::field(std::size_t index) const
-{
-    const std::size_t begin = index == 0 ? 0 : fieldEnds_[index - 1];
-    return std::string_view(rowBytes_).substr(begin, fieldEnds_[index] - begin);
-}
-
-void BatchConverter::takeField(std::string_view text)
-{
-    if (failure_ != kExitOk)
-        return;
-    if (text.size() > kMaxFieldBytes)
-        return fail(kExitBadData, recordStartLine_, kFieldTooLong);
-    // Each field counts one byte more, for its separator, so that a row of
-    // nothing but separators is bounded too.
-    if (rowBytes_.size() + fieldEnds_.size() + text.size() + 1 > kMaxRowBytes)
-        return fail(kExitBadData, recordStartLine_, kRowTooLong);
-    rowBytes_.append(text);
-    fieldEnds_.push_back(static_cast<std::uint32_t>(rowBytes_.size()));
-}
-
-void BatchConverter::endRecord(int terminator)
-{
-    if (failure_ != kExitOk)
-        return;
-    const bool recordHadNoFields = fieldEnds_.empty();
-    const bool secondHalfOfCrLf = recordHadNoFields && terminator == '\n' && previousTerminator_ == '\r';
-    previousTerminator_ = terminator;
-    if (!secondHalfOfCrLf) {
-        // Every line ending is reported; one with nothing before it is a
-        // blank line, which is a record of one empty field.
-        if (recordHadNoFields)
-            takeField({});
-        if (headerTaken_)
-            writeRow();
-        else
-            takeHeader(terminator);
-        recordStartLine_ = line_ + 1;
-    }
-    rowBytes_.clear();
-    fieldEnds_.clear();
-    // Rows can be far wider than the input that made them (a wide header
-    // and blank lines), so they are handed on before they pile up.
-    if (output_.size() >= kChunkSize)
-        flushOutput();
-}
-
-void BatchConverter::takeHeader(int terminator)
+std::optional<std::string> RowFormat::takeHeader(const CsvRecord& header, OutputBuffer& out)
 {
     headerTaken_ = true;
-    headerWidth_ = fieldCount();
+    width_ = header.fields.size();
     struct RequiredColumn {
         std::string_view name;
         std::size_t* index;
         bool found = false;
     };
-    std::array<RequiredColumn, 3> required{{{"start", &startColumn_}, {"duration", &durationColumn_},
-                                            {"unit", &unitColumn_}}};
-    for (std::size_t i = 0; i < fieldCount(); ++i) {
-        std::string_view name = field(i);
-        if (i == 0 && name.starts_with(kUtf8ByteOrderMark))
-            name.remove_prefix(kUtf8ByteOrderMark.size());
+    std::array<RequiredColumn, 3> required{
+        {{"start", &startColumn_}, {"duration", &durationColumn_}, {"unit", &unitColumn_}}};
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        const std::string_view name = TrimBlanks(header.fields[i]);
         for (RequiredColumn& column : required) {
             if (!EqualsIgnoringCase(name, column.name))
                 continue;
             if (column.found)
-                return fail(kExitBadData, recordStartLine_,
-                            "the header names the column '" + std::string(column.name) + "' twice");
+                return "the header names the column '" + std::string(column.name) + "' twice";
             column.found = true;
             *column.index = i;
         }
@@ -202,139 +167,391 @@ void BatchConverter::takeHeader(int terminator)
             missing += (missing.empty() ? "" : ", ") + std::string(column.name);
     }
     if (!missing.empty())
-        return fail(kExitBadData, recordStartLine_, "the header lacks the column(s) " + missing);
+        return "the header lacks the column(s) " + missing;
 
-    lineEnd_ = terminator == '\r' ? "\r\n" : "\n";
-    for (std::size_t i = 0; i < fieldCount(); ++i) {
-        AppendCsvField(output_, field(i));
-        output_.push_back(',');
+    lineEnd_ = header.lineEnd == "\r\n" || header.lineEnd == "\r" ? "\r\n" : "\n";
+    if (byteOrderMark_)
+        out.append(kUtf8ByteOrderMark);
+    for (std::string_view field : header.fields) {
+        AppendCsvField(out, field);
+        out.push_back(',');
     }
-    output_.append("delivery,status").append(lineEnd_);
+    out.append(options_.reasonColumn ? "delivery,status,reason" : "delivery,status");
+    out.append(lineEnd_);
+    return std::nullopt;
 }
 
-void BatchConverter::writeRow()
+std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out) const
 {
-    DeliveryStatus status = DeliveryStatus::kInvalid;
-    datelogic::DateText text;
-    if (fieldCount() == headerWidth_) {
-        const auto start = ParseIsoDate(field(startColumn_));
-        const auto unit = ParseUnit(field(unitColumn_));
-        if (start && unit) {
-            const datelogic::DeliveryResult result =
-                datelogic::CalculateDelivery(*start, field(durationColumn_), *unit, decimalSeparator_);
-            status = StatusOf(result.outcome);
-            text = result.text;
+    if (row.fields.size() != width_)
+        return "the row has " + std::to_string(row.fields.size()) + " field(s), the header " +
+               std::to_string(width_);
+    const RowOutcome outcome = EvaluateRow(row.fields[startColumn_], row.fields[durationColumn_],
+                                           row.fields[unitColumn_], options_.decimalSeparator, options_.today);
+    if (row.plain) {
+        out.append(row.raw);
+    } else {
+        for (std::size_t i = 0; i < row.fields.size(); ++i) {
+            if (i > 0)
+                out.push_back(',');
+            AppendCsvField(out, row.fields[i]);
         }
     }
-    const std::size_t width = fieldCount() > headerWidth_ ? fieldCount() : headerWidth_;
-    for (std::size_t i = 0; i < width; ++i) {
-        if (i < fieldCount())
-            AppendCsvField(output_, field(i));
-        output_.push_back(',');
+    out.push_back(',');
+    if (options_.format == DeliveryDateFormat::kIso) {
+        out.append(IsoDeliveryDate(outcome).view());
+    } else if (!outcome.text().empty()) {
+        // A date text always holds ", " and never a quote.
+        out.push_back('"');
+        out.append(outcome.text());
+        out.push_back('"');
     }
-    AppendCsvField(output_, text);
-    output_.push_back(',');
-    output_.append(StatusName(status)).append(lineEnd_);
+    out.push_back(',');
+    out.append(StatusName(outcome.status));
+    if (options_.reasonColumn) {
+        out.push_back(',');
+        out.append(ReasonText(outcome.reason));
+    }
+    out.append(lineEnd_);
+    return std::nullopt;
 }
 
-// Parses one line at a time so that line_ is exact for every callback and
-// for the position of a parse error, even inside quoted multi-line fields.
-// A long line goes to the parser in pieces of at most kChunkSize bytes.
-bool BatchConverter::feed(const char* data, std::size_t size)
-{
-    const std::string_view chunk(data, size);
-    std::size_t position = 0;
-    while (position < size) {
-        const std::size_t lineEnd = chunk.find_first_of("\r\n", position);
-        const std::size_t end = lineEnd != std::string_view::npos ? lineEnd + 1 : size;
-        const std::size_t length = end - position;
-        if (csv_parse(&parser_, data + position, length, OnField, OnRecordEnd, this) != length) {
-            if (failure_ == kExitOk) {
-                if (csv_error(&parser_) == CSV_EPARSE)
-                    fail(kExitBadData, line_,
-                         "malformed CSV: a quote inside an unquoted field, or text after a closing quote");
-                else
-                    fail(kExitIoError, line_, std::string("cannot read the CSV: ") +
-                                                  csv_strerror(csv_error(&parser_)));
-            }
-            return false;
+// Reads the input: read(2) on a descriptor as it comes, or pread(2) from an
+// offset of a file, so that parts of one file can be read side by side.
+class ByteReader {
+public:
+    static ByteReader Streaming(int fd) { return ByteReader(fd, std::nullopt); }
+    static ByteReader FromOffset(int fd, std::uint64_t offset) { return ByteReader(fd, offset); }
+
+    // Bytes read, 0 at the end, -1 with errno set.
+    ssize_t read(char* buffer, std::size_t size)
+    {
+        for (;;) {
+            const ssize_t got = offset_ ? ::pread(fd_, buffer, size, static_cast<off_t>(*offset_))
+                                        : ::read(fd_, buffer, size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got > 0 && offset_)
+                *offset_ += static_cast<std::uint64_t>(got);
+            return got;
         }
-        if (failure_ != kExitOk)
-            return false;
-        // The field still being gathered; complete ones are checked as taken.
-        if (parser_.entry_pos > kMaxFieldBytes) {
-            fail(kExitBadData, recordStartLine_, kFieldTooLong);
-            return false;
-        }
-        const char last = data[end - 1];
-        const bool secondHalfOfCrLf = last == '\n' && length == 1 && lastByteWasCr_;
-        if (lineEnd != std::string_view::npos && !secondHalfOfCrLf)
-            ++line_;
-        lastByteWasCr_ = last == '\r';
-        position = end;
     }
-    return true;
-}
 
-bool BatchConverter::flushOutput()
-{
-    if (writeFailed_)
-        return false;
-    out_.write(output_.data(), static_cast<std::streamsize>(output_.size()));
-    output_.clear();
-    if (!out_) {
-        err_ << kToolName << ": cannot write the output\n";
-        writeFailed_ = true;
-        failure_ = kExitIoError;
-        return false;
-    }
-    return true;
-}
+private:
+    ByteReader(int fd, std::optional<std::uint64_t> offset) : fd_(fd), offset_(offset) {}
+    int fd_;
+    std::optional<std::uint64_t> offset_;
+};
 
-int BatchConverter::run(std::istream& in)
+struct PumpResult {
+    // The input offset where the next record starts.
+    std::uint64_t stoppedAt = 0;
+    long long lineEnds = 0;
+    std::optional<Failure> failure;
+};
+
+// Splits what the reader gives into records and converts them into out:
+// first the header (when format has none yet), then rows, until the input
+// ends or a record would start at or after stopBefore. After every read the
+// rows it completed are handed to flush (when given), which writes them out.
+class RecordPump {
+public:
+    RecordPump(RowFormat& format, OutputBuffer& out) : format_(format), out_(out) {}
+
+    template <typename Flush>
+    PumpResult run(ByteReader& reader, std::uint64_t startOffset, std::uint64_t stopBefore, Flush&& flush);
+
+private:
+    RowFormat& format_;
+    OutputBuffer& out_;
+    CsvSplitter splitter_;
+    CsvRecord record_;
+};
+
+template <typename Flush>
+PumpResult RecordPump::run(ByteReader& reader, std::uint64_t startOffset, std::uint64_t stopBefore, Flush&& flush)
 {
-    const auto chunk = std::make_unique<char[]>(kChunkSize);
+    PumpResult result;
+    result.stoppedAt = startOffset;
+    std::size_t capacity = kReadBytes;
+    auto buffer = std::make_unique<char[]>(capacity);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool byteOrderMarkChecked = startOffset != 0;
+    const auto fail = [&](int exitCode, long long lineEndsIntoRecord, std::string message) {
+        result.failure = Failure{exitCode, result.lineEnds + lineEndsIntoRecord, std::move(message)};
+        return result;
+    };
     for (;;) {
-        in.read(chunk.get(), static_cast<std::streamsize>(kChunkSize));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        const bool fed = feed(chunk.get(), got);
-        // Rows before a fault are written too: each one is complete.
-        if (!flushOutput())
-            return kExitIoError;
-        if (!fed)
-            return failure_;
-        if (in.bad()) {
-            err_ << kToolName << ": cannot read the input\n";
-            return kExitIoError;
+        if (end == capacity) {
+            if (begin > 0) {
+                std::memmove(buffer.get(), buffer.get() + begin, end - begin);
+                end -= begin;
+                begin = 0;
+            } else {
+                // One record fills the buffer. The splitter has checked it
+                // against the limits as far as it goes, so it is within them.
+                const std::size_t grown = std::min(capacity * 2, kMaxRawRecordBytes + kReadBytes);
+                if (grown == capacity)
+                    return fail(kExitBadData, 0, std::string(DescribeCsvFault(CsvFault::kRowTooLong)));
+                auto larger = std::make_unique<char[]>(grown);
+                std::memcpy(larger.get(), buffer.get(), end);
+                buffer = std::move(larger);
+                capacity = grown;
+            }
         }
-        if (!in)
+        const ssize_t got = reader.read(buffer.get() + end, capacity - end);
+        if (got < 0)
+            return fail(kExitIoError, 0, std::string("cannot read the input: ") + std::strerror(errno));
+        const bool atEnd = got == 0;
+        end += static_cast<std::size_t>(got);
+
+        if (!byteOrderMarkChecked) {
+            const std::string_view start(buffer.get(), end);
+            if (!atEnd && start.size() < kUtf8ByteOrderMark.size() && kUtf8ByteOrderMark.starts_with(start))
+                continue;
+            byteOrderMarkChecked = true;
+            if (start.starts_with(kUtf8ByteOrderMark)) {
+                begin = kUtf8ByteOrderMark.size();
+                result.stoppedAt += kUtf8ByteOrderMark.size();
+                format_.noteByteOrderMark();
+            }
+        }
+
+        for (;;) {
+            if (format_.headerTaken() && result.stoppedAt >= stopBefore)
+                return result;
+            std::size_t consumed = 0;
+            const SplitResult split =
+                splitter_.next(std::string_view(buffer.get() + begin, end - begin), atEnd, record_, consumed);
+            if (split == SplitResult::kNeedMore)
+                break;
+            if (split == SplitResult::kEnd) {
+                if (!format_.headerTaken())
+                    return fail(kExitBadData, 0, "the input has no header row");
+                return result;
+            }
+            if (split == SplitResult::kFault)
+                return fail(kExitBadData, splitter_.faultLineEnds(), std::string(DescribeCsvFault(splitter_.fault())));
+            if (!IsBlankLine(record_)) {
+                const auto problem =
+                    format_.headerTaken() ? format_.writeRow(record_, out_) : format_.takeHeader(record_, out_);
+                if (problem)
+                    return fail(kExitBadData, 0, *problem);
+            }
+            begin += consumed;
+            result.stoppedAt += consumed;
+            result.lineEnds += record_.lineEnds;
+        }
+        if (!flush())
+            return result;
+        if (atEnd)
+            return result;  // not reached: the splitter ends the input
+    }
+}
+
+int ReportFailure(const Failure& failure, long long firstLine, std::ostream& err)
+{
+    err << kToolName;
+    if (failure.exitCode == kExitBadData)
+        err << ": line " << firstLine + failure.lineEnds;
+    err << ": " << failure.message << '\n';
+    return failure.exitCode;
+}
+
+// Writes what has gathered in pending to out; false (with the message) once
+// writing fails.
+bool WritePending(OutputBuffer& pending, std::ostream& out, std::ostream& err)
+{
+    if (!pending.empty()) {
+        out.write(pending.view().data(), static_cast<std::streamsize>(pending.view().size()));
+        pending.clear();
+    }
+    out.flush();
+    if (!out) {
+        err << kToolName << ": cannot write the output\n";
+        return false;
+    }
+    return true;
+}
+
+int RunOnOneThread(ByteReader reader, std::uint64_t startOffset, long long firstLine, RowFormat& format,
+                   std::ostream& out, std::ostream& err)
+{
+    OutputBuffer pending;
+    RecordPump pump(format, pending);
+    bool writeFailed = false;
+    const PumpResult result = pump.run(reader, startOffset, kNoStop, [&] {
+        writeFailed = !WritePending(pending, out, err);
+        return !writeFailed;
+    });
+    if (writeFailed)
+        return kExitIoError;
+    // Rows before a fault are written too: each one is complete.
+    if (!WritePending(pending, out, err))
+        return kExitIoError;
+    if (result.failure)
+        return ReportFailure(*result.failure, firstLine, err);
+    return kExitOk;
+}
+
+// One part of a file: the rows that start in [nominalBegin, nominalEnd).
+struct PartResult {
+    // Where this part's first row was taken to start: the first line start
+    // at or after nominalBegin, found without knowing whether a quoted field
+    // is open there. It holds when it is where the part before stopped.
+    std::uint64_t assumedStart = 0;
+    PumpResult pump;
+    OutputBuffer output;
+};
+
+// The first offset at or after from that begins a line: after an LF, or
+// after a CR that no LF follows.
+std::optional<std::uint64_t> NextLineStart(int fd, std::uint64_t from, std::uint64_t fileSize, std::string& error)
+{
+    std::array<char, 4096> block{};
+    std::uint64_t position = from - 1;  // the byte before from decides too
+    char previous = '\0';
+    bool havePrevious = false;
+    while (position < fileSize) {
+        const ssize_t got = ::pread(fd, block.data(), block.size(), static_cast<off_t>(position));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::string("cannot read the input: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0)
             break;
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = block[static_cast<std::size_t>(i)];
+            if (havePrevious && (previous == '\n' || (previous == '\r' && c != '\n')) && position + i >= from)
+                return position + static_cast<std::uint64_t>(i);
+            previous = c;
+            havePrevious = true;
+        }
+        position += static_cast<std::uint64_t>(got);
     }
-    if (csv_fini(&parser_, OnField, OnRecordEnd, this) != 0) {
-        fail(kExitBadData, recordStartLine_, "malformed CSV: a quoted field is not closed before the end of the input");
-        return failure_;
+    return std::max(fileSize, from);
+}
+
+int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t partBytes, RowFormat& format,
+                 std::ostream& out, std::ostream& err)
+{
+    // The header first, on this thread: it fixes the format every part uses.
+    OutputBuffer pending;
+    PumpResult header;
+    {
+        RecordPump pump(format, pending);
+        ByteReader reader = ByteReader::FromOffset(fd, 0);
+        header = pump.run(reader, 0, 1, [] { return true; });
     }
-    if (failure_ != kExitOk)
-        return failure_;
-    if (!headerTaken_) {
-        fail(kExitBadData, 1, "the input has no header row");
-        return failure_;
-    }
-    if (!flushOutput())
+    if (!WritePending(pending, out, err))
         return kExitIoError;
-    if (!out_.flush()) {
-        err_ << kToolName << ": cannot write the output\n";
-        return kExitIoError;
+    if (header.failure)
+        return ReportFailure(*header.failure, 1, err);
+    const std::uint64_t dataStart = header.stoppedAt;
+    long long line = 1 + header.lineEnds;
+    if (dataStart >= fileSize)
+        return RunOnOneThread(ByteReader::FromOffset(fd, dataStart), dataStart, line, format, out, err);
+
+    const std::size_t partCount = static_cast<std::size_t>((fileSize - dataStart + partBytes - 1) / partBytes);
+    const auto nominalBegin = [&](std::size_t part) { return dataStart + part * std::uint64_t{partBytes}; };
+    // Parts ahead of the writer, so that memory stays bounded.
+    const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<PartResult>> results(partCount);
+    std::size_t nextPart = 0;
+    std::size_t written = 0;
+    bool stopping = false;
+
+    const auto convertPart = [&](std::size_t part) {
+        auto result = std::make_unique<PartResult>();
+        const std::uint64_t from = nominalBegin(part);
+        std::string error;
+        const auto start = part == 0 ? std::optional<std::uint64_t>(dataStart) : NextLineStart(fd, from, fileSize, error);
+        if (!start) {
+            result->pump.failure = Failure{kExitIoError, 0, error};
+            return result;
+        }
+        result->assumedStart = *start;
+        RowFormat partFormat = format;
+        RecordPump pump(partFormat, result->output);
+        ByteReader reader = ByteReader::FromOffset(fd, *start);
+        const std::uint64_t stop = part + 1 == partCount ? kNoStop : nominalBegin(part + 1);
+        result->pump = pump.run(reader, *start, stop, [] { return true; });
+        return result;
+    };
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || nextPart >= partCount || nextPart < written + window; });
+            if (stopping || nextPart >= partCount)
+                return;
+            const std::size_t part = nextPart++;
+            lock.unlock();
+            auto result = convertPart(part);
+            lock.lock();
+            results[part] = std::move(result);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (unsigned i = 0; i < jobs; ++i)
+        workers.emplace_back(work);
+    const auto stopWorkers = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        workers.clear();  // joins
+    };
+
+    std::uint64_t expectedStart = dataStart;
+    for (std::size_t part = 0; part < partCount; ++part) {
+        std::unique_ptr<PartResult> result;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return results[part] != nullptr; });
+            result = std::move(results[part]);
+        }
+        if (result->assumedStart != expectedStart) {
+            // The part began inside a quoted field that holds a line end:
+            // the rest is read in order from where the rows really resume.
+            stopWorkers();
+            return RunOnOneThread(ByteReader::FromOffset(fd, expectedStart), expectedStart, line, format, out, err);
+        }
+        const bool writtenOut = WritePending(result->output, out, err);
+        if (!writtenOut || result->pump.failure) {
+            stopWorkers();
+            return writtenOut ? ReportFailure(*result->pump.failure, line, err) : kExitIoError;
+        }
+        line += result->pump.lineEnds;
+        expectedStart = result->pump.stoppedAt;
+        {
+            std::lock_guard lock(mutex);
+            written = part + 1;
+        }
+        changed.notify_all();
     }
+    stopWorkers();
     return kExitOk;
 }
 
 }  // namespace
 
-int RunBatch(std::istream& in, std::ostream& out, std::ostream& err, char decimalSeparator)
+int RunBatch(int inputFd, std::ostream& out, std::ostream& err, const BatchOptions& options)
 {
-    BatchConverter converter(out, err, decimalSeparator);
-    return converter.run(in);
+    RowFormat format(options);
+    struct stat status {};
+    if (options.jobs > 1 && ::fstat(inputFd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) > options.partBytes)
+        return RunOnThreads(inputFd, static_cast<std::uint64_t>(status.st_size), options.jobs, options.partBytes,
+                            format, out, err);
+    return RunOnOneThread(ByteReader::Streaming(inputFd), 0, 1, format, out, err);
 }
 
 }  // namespace cli

@@ -1,35 +1,55 @@
 // The batch form: reads CSV whose header names the columns start, duration and
-// unit (any order, any letter case), and writes every row back with the
-// columns delivery and status appended. One output row per input row, in
-// order, written as the input is read, so memory stays bounded by the longest
-// row rather than the file.
+// unit (in any order and letter case, blanks around the names ignored), and
+// writes every row back with the columns delivery and status appended, and
+// reason after them when asked. One output row per input row, in order.
 //
-// A row whose field count differs from the header's is passed through with
-// status invalid and an empty delivery; a short row is padded with empty
-// fields to the header's width first, so delivery and status stay in their
-// columns. A blank line is such a row (one empty field).
+// Blank lines are skipped; they still count for the line numbers of
+// messages. A row whose field count differs from the header's stops the run
+// as malformed input, with its line number, as a malformed row does.
+//
+// Rows go out as soon as the bytes read so far complete them, so a pipe or a
+// terminal gets each row's answer once its line is in; memory stays bounded
+// by the longest row (cli/csvsplitter.h limits it), not by the file.
 //
 // Fields are bytes: a NUL byte, invalid UTF-8 or any other byte passes
 // through to the output unchanged. Such a duration is not a number (status
 // empty), such a start or unit is not one (status invalid).
-//
-// A field longer than kMaxFieldBytes, or a row whose fields come to more than
-// kMaxRowBytes (each separator counted as one byte), stops the run as
-// malformed input with "field too long" or "row too long" and the line the
-// row begins on, so that memory stays bounded whatever the input.
 #pragma once
 
 #include <cstddef>
 #include <iosfwd>
 
+#include "cli/csvsplitter.h"
+#include "datelogic/calendar.h"
+
 namespace cli {
 
-inline constexpr std::size_t kMaxFieldBytes = std::size_t{1} << 20;
-inline constexpr std::size_t kMaxRowBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
+enum class DeliveryDateFormat : unsigned char {
+    kText,  // the window's date text, "March 15, 2024"
+    kIso,   // YYYY-MM-DD
+};
+
+struct BatchOptions {
+    char decimalSeparator = '.';
+    DeliveryDateFormat format = DeliveryDateFormat::kText;
+    bool reasonColumn = false;
+    // What a start of "today" means, fixed once for the whole run.
+    datelogic::CalendarDate today{};
+    // With more than one, a regular file is cut into parts at row boundaries
+    // and the parts are converted on that many threads; what is written is
+    // byte for byte what one thread writes. Any other input is read on one.
+    unsigned jobs = 1;
+    // The bytes of a part handed to one thread at a time; files no larger
+    // are read on one.
+    std::size_t partBytes = kPartBytes;
+};
+
+// Reads inputFd with read(2) (or pread(2) for parts) and writes to out.
 // Returns the exit code: kExitOk once every row is written, kExitBadData for
 // malformed CSV or a missing column (rows before the fault are already out),
 // kExitIoError when reading or writing fails. Messages go to err.
-int RunBatch(std::istream& in, std::ostream& out, std::ostream& err, char decimalSeparator);
+int RunBatch(int inputFd, std::ostream& out, std::ostream& err, const BatchOptions& options);
 
 }  // namespace cli

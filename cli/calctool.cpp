@@ -1,18 +1,21 @@
 #include "cli/calctool.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <istream>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "cli/batch.h"
-#include "cli/deliveryoutcome.h"
 #include "cli/exitcodes.h"
+#include "cli/messages.h"
+#include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
 #include "kestrune_version.h"
 
@@ -24,7 +27,7 @@ class ToolFormatter : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App*, std::string) const override
     {
-        return "\nUsage: kestrune-calc [OPTIONS] START DURATION UNIT\n"
+        return "\nUsage: kestrune-calc [OPTIONS] [--] START DURATION UNIT\n"
                "       kestrune-calc [OPTIONS] --batch [FILE]\n";
     }
 };
@@ -32,21 +35,27 @@ public:
 constexpr const char* kDescription = "Computes the estimated delivery date from a starting date and a duration.";
 
 constexpr const char* kFooter =
-    "START     the starting date, YYYY-MM-DD, from 0001-01-01 to 9999-12-31\n"
-    "DURATION  the duration exactly as it would be typed; a negative one is an\n"
+    "START     the starting date, YYYY-MM-DD from 0001-01-01 to 9999-12-31, or today\n"
+    "DURATION  the duration exactly as it would be typed; a negative number is an\n"
     "          ordinary argument (2024-03-15 -5 days)\n"
-    "UNIT      days, weeks, months, years (any letter case), or none\n"
+    "UNIT      day(s), week(s), month(s), year(s) or d, w, m, y (any letter case),\n"
+    "          or none\n"
+    "--        ends the options: every later argument is START, DURATION or UNIT\n"
     "\n"
     "With --batch, reads CSV from FILE (or standard input) whose header names the\n"
     "columns start, duration and unit, and writes each row with the columns\n"
-    "delivery and status (ok, empty, overflow, invalid) appended. A row with\n"
-    "another field count than the header is passed through as invalid.\n"
+    "delivery and status (ok, empty, overflow, invalid) appended, and with\n"
+    "--reason a column reason (empty for a plain date, or not a number, shifted\n"
+    "year outside 1 to 9999, before year 1, after year 9999, floating point\n"
+    "overflow, invalid start, unknown unit). Blank lines are skipped; a row with\n"
+    "another field count than the header stops the run.\n"
     "\n"
     "Exit codes: 0 a delivery date text, 1 an empty delivery date, 2 floating\n"
-    "point overflow, 64 unreadable arguments, 65 malformed CSV or a missing\n"
-    "column, 66 the FILE cannot be opened, 74 reading or writing failed.";
+    "point overflow, 64 unreadable arguments or the output is the input file,\n"
+    "65 malformed CSV, a row of another width or a missing column, 66 the FILE\n"
+    "cannot be opened, 74 reading or writing failed.";
 
-int UsageError(std::ostream& err, const std::string& message)
+int UsageError(std::ostream& err, std::string_view message)
 {
     err << kToolName << ": " << message << "\n"
         << "Run '" << kToolName << " --help' for the accepted forms.\n";
@@ -62,8 +71,48 @@ int WrittenOrIoError(std::ostream& out, std::ostream& err, int exitCode)
     return exitCode;
 }
 
-int RunSingle(const std::vector<std::string>& positionals, std::ostream& out, std::ostream& err,
-              char decimalSeparator)
+// The sentence the single form writes for an outcome that is not a plain
+// date, taken from the outcome's kind.
+std::string DescribeOutcome(const RowOutcome& outcome, std::string_view durationText)
+{
+    switch (outcome.reason) {
+    case RowReason::kNotANumber:
+        return "the duration " + QuoteForMessage(durationText) + " is not a number";
+    case RowReason::kShiftOutOfRange:
+        return "the shifted date lies outside the years 1 to 9999";
+    case RowReason::kBeforeYear1:
+        return "the delivery date lies before January 1, 1";
+    case RowReason::kAfterYear9999:
+        return "the delivery date lies after December 31, 9999";
+    case RowReason::kNone:
+    case RowReason::kOverflow:
+    case RowReason::kInvalidStart:
+    case RowReason::kUnknownUnit:
+        break;
+    }
+    return std::string(ReasonText(outcome.reason));
+}
+
+// A control character no argument typed in a shell starts with.
+const std::string kStandInPrefix = "\x01kestrune-calc argument ";
+
+// "-.5", "-,5", "-.": what a negative duration looks like when its first
+// digit is not right after the sign.
+bool IsNegativeNumberWithoutLeadingDigit(std::string_view arg)
+{
+    return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '.' || arg[1] == ',') &&
+           arg.find_first_not_of("0123456789.,eE+- ", 1) == std::string_view::npos;
+}
+
+struct Settings {
+    char decimalSeparator = '.';
+    DeliveryDateFormat format = DeliveryDateFormat::kText;
+    bool reasonColumn = false;
+    unsigned jobs = 1;
+};
+
+int RunSingle(const std::vector<std::string>& positionals, const Settings& settings,
+              const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
 {
     if (positionals.size() != 3)
         return UsageError(err, "expected START DURATION UNIT, got " + std::to_string(positionals.size()) +
@@ -71,99 +120,181 @@ int RunSingle(const std::vector<std::string>& positionals, std::ostream& out, st
     const std::string& startText = positionals[0];
     const std::string& durationText = positionals[1];
     const std::string& unitText = positionals[2];
-    const auto start = ParseIsoDate(startText);
-    if (!start)
-        return UsageError(err, "START '" + startText +
-                                   "' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
-    const auto unit = ParseUnit(unitText);
-    if (!unit)
-        return UsageError(err, "UNIT '" + unitText + "' is not one of days, weeks, months, years, none");
-
-    const datelogic::DeliveryResult result =
-        datelogic::CalculateDelivery(*start, durationText, *unit, decimalSeparator);
-    switch (StatusOf(result.outcome)) {
-    case DeliveryStatus::kOk:
-        out << std::string_view(result.text) << '\n';
-        return WrittenOrIoError(out, err, kExitOk);
+    const RowOutcome outcome =
+        EvaluateRow(startText, durationText, unitText, settings.decimalSeparator, environment.today);
+    switch (outcome.status) {
+    case DeliveryStatus::kInvalid:
+        if (outcome.reason == RowReason::kInvalidStart)
+            return UsageError(err, "START " + QuoteForMessage(startText) +
+                                       " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31, nor today");
+        return UsageError(err, "UNIT " + QuoteForMessage(unitText) +
+                                   " is not one of days, weeks, months, years (or d, w, m, y), none");
     case DeliveryStatus::kOverflow:
         err << "Floating point overflow.\n";
         return kExitOverflow;
     case DeliveryStatus::kEmpty:
-    case DeliveryStatus::kInvalid:
+        err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';
+        return kExitEmpty;
+    case DeliveryStatus::kOk:
         break;
     }
-    err << kToolName << ": " << DescribeEmptyOutcome(result.outcome, durationText) << '\n';
-    return kExitEmpty;
+    if (settings.format == DeliveryDateFormat::kIso) {
+        out << IsoDeliveryDate(outcome).view() << '\n';
+    } else {
+        out << outcome.text() << '\n';
+    }
+    if (outcome.reason != RowReason::kNone)
+        err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';
+    return WrittenOrIoError(out, err, kExitOk);
 }
 
-int RunBatchForm(const std::vector<std::string>& positionals, std::istream& in, std::ostream& out,
-                 std::ostream& err, char decimalSeparator)
+// The descriptor to read, open, or the exit code of why not.
+struct OpenedInput {
+    int fd = -1;
+    bool owned = false;
+    int exitCode = kExitOk;
+};
+
+OpenedInput OpenInput(const std::optional<std::string>& file, const ToolEnvironment& environment,
+                      std::ostream& err)
 {
-    if (positionals.size() > 1)
-        return UsageError(err, "--batch takes at most one FILE, got " + std::to_string(positionals.size()));
-    if (positionals.empty() || positionals[0] == "-")
-        return RunBatch(in, out, err, decimalSeparator);
-    std::ifstream file(positionals[0], std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        err << kToolName << ": cannot open '" << positionals[0] << "': " << std::strerror(error) << '\n';
-        return kExitNoInput;
+    if (!file || *file == "-")
+        return {environment.inputFd, false, kExitOk};
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err << kToolName << ": cannot open " << QuoteForMessage(*file) << ": " << std::strerror(errno) << '\n';
+        return {-1, false, kExitNoInput};
     }
-    return RunBatch(file, out, err, decimalSeparator);
+    return {fd, true, kExitOk};
+}
+
+// Reading a file while appending to it (--batch f.csv >> f.csv) would read
+// the rows written and never end.
+bool IsTheOutput(int inputFd, int outputFd)
+{
+    struct stat input {};
+    struct stat output {};
+    if (outputFd < 0 || ::fstat(inputFd, &input) != 0 || ::fstat(outputFd, &output) != 0)
+        return false;
+    return S_ISREG(input.st_mode) && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
+int RunBatchForm(const std::optional<std::string>& file, const Settings& settings,
+                 const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
+{
+    const OpenedInput input = OpenInput(file, environment, err);
+    if (input.exitCode != kExitOk)
+        return input.exitCode;
+    int exitCode = kExitUsage;
+    if (IsTheOutput(input.fd, environment.outputFd)) {
+        UsageError(err, "the output is the input file" + (file ? " " + QuoteForMessage(*file) : std::string()) +
+                            ": write it to another file");
+    } else {
+        const BatchOptions options{settings.decimalSeparator, settings.format, settings.reasonColumn,
+                                   environment.today, settings.jobs};
+        exitCode = RunBatch(input.fd, out, err, options);
+    }
+    if (input.owned)
+        ::close(input.fd);
+    return exitCode;
 }
 
 }  // namespace
 
-int RunCalcTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-                char localeDecimalSeparator)
+int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
+                std::ostream& err)
 {
-    CLI::App app{kDescription, kToolName};
+    CLI::App app{kDescription, std::string(kToolName)};
     app.formatter(std::make_shared<ToolFormatter>());
     app.footer(kFooter);
-    bool batch = false;
-    std::string separatorText;
-    app.add_flag("--batch", batch, "Read CSV from FILE or standard input, write CSV to standard output");
-    const CLI::Option* separatorOption =
-        app.add_option("--decimal-separator", separatorText,
-                       "The decimal separator of durations (default: the locale's)")
-            ->type_name("C");
-    app.set_version_flag("--version", KESTRUNE_VERSION, "Print the version and exit");
-    // The tool has no short options besides -h, so "-5" is a duration, not
-    // an option: every argument CLI11 does not take is collected in order and
-    // read as a positional below.
+    std::string batchFileText;
+    std::string separatorText = ".";
+    std::string formatText = "text";
+    bool reasonColumn = false;
+    unsigned jobs = 1;
+    std::vector<std::string> positionals;
+    CLI::Option* batchOption =
+        app.add_option("--batch", batchFileText, "Read CSV from FILE or standard input, write CSV to standard output")
+            ->expected(0, 1)
+            ->type_name("[FILE]");
+    app.add_option("--decimal-separator", separatorText,
+                   "The decimal separator of durations: one character, or locale for the user's (default: .)")
+        ->type_name("C");
+    app.add_option("--format", formatText, "The delivery date as text (the window's, the default) or iso (YYYY-MM-DD)")
+        ->type_name("text|iso")
+        ->check(CLI::IsMember({"text", "iso"}));
+    app.add_flag("--reason", reasonColumn, "With --batch, add the column reason after status");
+    app.add_option("--jobs", jobs, "With --batch FILE, convert on N threads (same output as one)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 256u));
+    app.add_option("args", positionals, "START DURATION UNIT, or the batch FILE")->type_name("");
+    app.set_version_flag("--version", std::string(kToolName) + " " + KESTRUNE_VERSION, "Print the version and exit");
+    // Options CLI11 does not know stay in remaining(), to be named below.
     app.allow_extras();
 
-    std::vector<std::string> reversedArgs(args.rbegin(), args.rend());
+    // CLI11 takes "-5" for a positional but "-.5" for an option: such
+    // arguments are handed over under a stand-in name and put back below.
+    std::vector<std::string> reversedArgs;
+    std::vector<std::string> standIns;
+    bool afterOptionsEnd = false;
+    for (const std::string& arg : args) {
+        afterOptionsEnd = afterOptionsEnd || arg == "--";
+        if (!afterOptionsEnd && IsNegativeNumberWithoutLeadingDigit(arg)) {
+            standIns.push_back(arg);
+            reversedArgs.push_back(kStandInPrefix + std::to_string(standIns.size() - 1));
+        } else {
+            reversedArgs.push_back(arg);
+        }
+    }
+    std::reverse(reversedArgs.begin(), reversedArgs.end());
     try {
         app.parse(reversedArgs);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            // Help or the version in the middle of other arguments is most
+            // likely a duration typed without --: printing either would pass
+            // for a result.
+            if (args.size() != 1)
+                return UsageError(err, "--help and --version take no other arguments");
             return WrittenOrIoError(out, err, app.exit(error, out, err));
-        return UsageError(err, error.what());
-    }
-
-    std::vector<std::string> positionals;
-    bool afterOptionsEnd = false;
-    for (const std::string& arg : app.remaining()) {
-        if (!afterOptionsEnd && arg == "--") {
-            afterOptionsEnd = true;
-            continue;
         }
-        if (!afterOptionsEnd && arg.size() > 2 && arg.starts_with("--"))
-            return UsageError(err, "unknown option '" + arg + "'");
-        positionals.push_back(arg);
+        return UsageError(err, EscapeControlCharacters(error.what()));
+    }
+    // CLI11 keeps the "--" it took among the remaining arguments.
+    for (const std::string& unknown : app.remaining()) {
+        if (unknown != "--")
+            return UsageError(err, "unknown option " + QuoteForMessage(unknown));
     }
 
-    char decimalSeparator = localeDecimalSeparator;
-    if (separatorOption->count() > 0) {
-        if (separatorText.size() != 1)
-            return UsageError(err, "--decimal-separator '" + separatorText + "' is not a single character");
-        decimalSeparator = separatorText[0];
+    for (std::string& positional : positionals) {
+        if (positional.starts_with(kStandInPrefix))
+            positional = standIns.at(std::stoul(positional.substr(kStandInPrefix.size())));
     }
 
-    if (batch)
-        return RunBatchForm(positionals, in, out, err, decimalSeparator);
-    return RunSingle(positionals, out, err, decimalSeparator);
+    Settings settings;
+    if (separatorText == "locale")
+        settings.decimalSeparator = environment.localeDecimalSeparator;
+    else if (separatorText.size() == 1)
+        settings.decimalSeparator = separatorText[0];
+    else
+        return UsageError(err, "--decimal-separator " + QuoteForMessage(separatorText) +
+                                   " is neither a single character nor locale");
+    settings.format = formatText == "iso" ? DeliveryDateFormat::kIso : DeliveryDateFormat::kText;
+    settings.reasonColumn = reasonColumn;
+    settings.jobs = jobs;
+
+    if (batchOption->count() == 0)
+        return RunSingle(positionals, settings, environment, out, err);
+    std::optional<std::string> batchFile;
+    if (!batchFileText.empty())
+        batchFile = batchFileText;
+    if (batchFile && !positionals.empty())
+        return UsageError(err, "--batch takes at most one FILE, got " + std::to_string(positionals.size() + 1));
+    if (positionals.size() > 1)
+        return UsageError(err, "--batch takes at most one FILE, got " + std::to_string(positionals.size()));
+    if (!batchFile && !positionals.empty())
+        batchFile = positionals.front();
+    return RunBatchForm(batchFile, settings, environment, out, err);
 }
 
 }  // namespace cli

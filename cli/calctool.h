@@ -1,22 +1,36 @@
 // kestrune-calc: the delivery calculation from the command line.
 //
-//   kestrune-calc [--decimal-separator C] START DURATION UNIT
-//   kestrune-calc [--decimal-separator C] --batch [FILE]
+//   kestrune-calc [OPTIONS] [--] START DURATION UNIT
+//   kestrune-calc [OPTIONS] --batch [FILE]
 //
-// The whole tool lives here, on streams, so tests run it in memory; the
-// executable only supplies the process's streams and the locale's separator.
+// The whole tool lives here, on descriptors and streams handed in, so tests
+// run it in memory; the executable only supplies the process's own, the
+// locale's decimal separator and today's date.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "datelogic/calendar.h"
+
 namespace cli {
 
-// args are the command-line arguments after the program name. The locale's
-// decimal separator is used unless --decimal-separator names another.
-// Returns the exit code (cli/exitcodes.h).
-int RunCalcTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
-                char localeDecimalSeparator);
+struct ToolEnvironment {
+    // Where the batch form reads when no FILE is named.
+    int inputFd = 0;
+    // The descriptor behind out, so that the batch form can refuse to write
+    // into the file it reads; -1 when out is not one.
+    int outputFd = -1;
+    // What --decimal-separator locale means.
+    char localeDecimalSeparator = '.';
+    // What a START of "today" means.
+    datelogic::CalendarDate today{};
+};
+
+// args are the command-line arguments after the program name. Returns the
+// exit code (cli/exitcodes.h).
+int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace cli

@@ -35,16 +35,4 @@ std::string_view StatusName(DeliveryStatus status)
     return "invalid";
 }
 
-std::string DescribeEmptyOutcome(DeliveryOutcome outcome, std::string_view durationText)
-{
-    switch (outcome) {
-    case DeliveryOutcome::kNotANumber:
-        return "the duration '" + std::string(durationText) + "' is not a number";
-    case DeliveryOutcome::kAfterYear9999:
-        return "the delivery date lies after December 31, 9999";
-    default:
-        return "the shifted date lies outside the years 1 to 9999";
-    }
-}
-
 }  // namespace cli

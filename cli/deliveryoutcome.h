@@ -1,8 +1,7 @@
 // How the tool reports a delivery calculation: the status column's word for
-// each outcome, and the reason an empty delivery date is given on its own.
+// each outcome.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "datelogic/delivery.h"
@@ -19,9 +18,5 @@ DeliveryStatus StatusOf(datelogic::DeliveryOutcome outcome);
 
 // The status column's word for each status.
 std::string_view StatusName(DeliveryStatus status);
-
-// A one-line reason for an outcome whose status is empty, without a trailing
-// newline.
-std::string DescribeEmptyOutcome(datelogic::DeliveryOutcome outcome, std::string_view durationText);
 
 }  // namespace cli

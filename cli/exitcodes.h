@@ -4,13 +4,11 @@
 
 namespace cli {
 
-inline constexpr const char* kToolName = "kestrune-calc";
-
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitEmpty = 1;       // the delivery date box would be empty
 inline constexpr int kExitOverflow = 2;    // "Floating point overflow."
-inline constexpr int kExitUsage = 64;      // unreadable arguments
-inline constexpr int kExitBadData = 65;    // malformed CSV or a header without a required column
+inline constexpr int kExitUsage = 64;      // unreadable arguments, or the output is the input file
+inline constexpr int kExitBadData = 65;    // malformed CSV, a row of another width, a header without a required column
 inline constexpr int kExitNoInput = 66;    // the batch file cannot be opened
 inline constexpr int kExitIoError = 74;    // reading the input or writing the output failed
 

@@ -11,5 +11,6 @@ int main(int argc, char** argv)
     platform::OpenClosedStandardStreams();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return cli::RunCalcTool(args, std::cin, std::cout, std::cerr, platform::LocaleDecimalSeparator());
+    const cli::ToolEnvironment environment{0, 1, platform::LocaleDecimalSeparator(), datelogic::LocalToday()};
+    return cli::RunCalcTool(args, environment, std::cout, std::cerr);
 }

@@ -1,21 +1,12 @@
 #include "cli/toolinput.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 namespace cli {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::uint16_t DigitsValue(std::string_view digits)
-{
-    std::uint16_t value = 0;  // at most four digits: [0, 9999]
-    for (char c : digits)
-        value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
-    return value;
-}
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -32,31 +23,83 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerName)
     return true;
 }
 
-std::optional<datelogic::CalendarDate> ParseIsoDate(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!IsDigit(text[i]))
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today)
+{
+    if (text.size() != 10) {
+        text = TrimBlanks(text);
+        if (EqualsIgnoringCase(text, "today"))
+            return today;
+        if (text.size() != 10)
             return std::nullopt;
     }
-    const datelogic::CalendarDate date{DigitsValue(text.substr(0, 4)), DigitsValue(text.substr(5, 2)),
-                                       DigitsValue(text.substr(8, 2))};
-    if (!datelogic::IsComposable(date.year, date.month, date.day))
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0'; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+    const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+    // An unsigned difference above 9 is any byte but a digit.
+    if (text[4] != '-' || text[7] != '-' || std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9)
         return std::nullopt;
-    return date;
+    const auto year = static_cast<std::uint16_t>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    const auto month = static_cast<std::uint16_t>(m0 * 10 + m1);
+    const auto day = static_cast<std::uint16_t>(d0 * 10 + d1);
+    if (!datelogic::IsComposable(year, month, day))
+        return std::nullopt;
+    return datelogic::CalendarDate{year, month, day};
 }
+
+namespace {
+
+// Up to eight lower-case letters as one number, so that a name is compared
+// with every accepted spelling in one switch.
+constexpr std::uint64_t NameKey(std::string_view lowerName)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < lowerName.size(); ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(lowerName[i])} << (8 * i);
+    return key;
+}
+
+}  // namespace
 
 std::optional<int> ParseUnit(std::string_view text)
 {
-    static constexpr std::array<std::string_view, 4> kUnitNames{"days", "weeks", "months", "years"};
-    for (std::size_t i = 0; i < kUnitNames.size(); ++i) {
-        if (EqualsIgnoringCase(text, kUnitNames[i]))
-            return static_cast<int>(i);
-    }
-    if (EqualsIgnoringCase(text, "none"))
+    text = TrimBlanks(text);
+    if (text.size() > 8)
+        return std::nullopt;
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(AsciiLower(text[i]))} << (8 * i);
+    switch (key) {
+    case NameKey("d"):
+    case NameKey("day"):
+    case NameKey("days"):
+        return 0;
+    case NameKey("w"):
+    case NameKey("week"):
+    case NameKey("weeks"):
+        return 1;
+    case NameKey("m"):
+    case NameKey("month"):
+    case NameKey("months"):
+        return 2;
+    case NameKey("y"):
+    case NameKey("year"):
+    case NameKey("years"):
+        return 3;
+    case NameKey("none"):
         return -1;
-    return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 }  // namespace cli

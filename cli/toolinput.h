@@ -1,5 +1,5 @@
-// Reading the tool's START and UNIT texts. Both are strict: a text that is not
-// exactly one of the accepted forms is rejected rather than guessed at.
+// Reading the tool's START and UNIT texts: blanks around them are dropped,
+// letter case does not matter, and nothing else is guessed at.
 #pragma once
 
 #include <optional>
@@ -9,12 +9,17 @@
 
 namespace cli {
 
-// "YYYY-MM-DD" with exactly four, two and two digits, naming a real date from
-// 0001-01-01 to 9999-12-31.
-std::optional<datelogic::CalendarDate> ParseIsoDate(std::string_view text);
+// Without the spaces and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
 
-// "days", "weeks", "months", "years" in any letter case give the unit index
-// 0..3; "none" gives -1, the calculation's "no unit selected".
+// "YYYY-MM-DD" with exactly four, two and two digits, naming a real date from
+// 0001-01-01 to 9999-12-31, or "today" in any letter case, which gives today.
+// Blanks around it are dropped.
+std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today);
+
+// "day", "days", "d", and the same for weeks, months and years, in any letter
+// case, give the unit index 0..3; "none" gives -1, the calculation's "no unit
+// selected". Blanks around it are dropped.
 std::optional<int> ParseUnit(std::string_view text);
 
 // Compares ignoring the letter case of ASCII letters; lowerName is lower case.

@@ -50,3 +50,24 @@ function(kestrune_tool_test name)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
+
+# The environment that gives a test program one font family alone, as a
+# machine with only that family installed would: a fontconfig file that
+# names its one folder, written into the build tree.
+#   kestrune_one_family_fonts(<variable> <folder under /usr/share/fonts/truetype>)
+# DejaVu is taken as Debian installs it by default (fonts-dejavu-core):
+# without the faces of fonts-dejavu-extra, so its italics are slanted by the
+# renderer. The environment names the folder in KESTRUNE_FONT_FOLDER, so a
+# test can skip a family that is not installed.
+function(kestrune_one_family_fonts variable folder)
+  set(fonts /usr/share/fonts/truetype/${folder})
+  set(dir ${PROJECT_BINARY_DIR}/fonts/${folder})
+  set(core_only)
+  if(folder STREQUAL dejavu)
+    string(CONCAT core_only "<selectfont><rejectfont><glob>*Oblique*</glob><glob>*Condensed*</glob>"
+      "<glob>*ExtraLight*</glob><glob>*MathTeXGyre*</glob></rejectfont></selectfont>")
+  endif()
+  file(WRITE ${dir}/fonts.conf
+    "<fontconfig><dir>${fonts}</dir>${core_only}<cachedir>${dir}/cache</cachedir></fontconfig>\n")
+  set(${variable} "FONTCONFIG_FILE=${dir}/fonts.conf;KESTRUNE_FONT_FOLDER=${fonts}" PARENT_SCOPE)
+endfunction()

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 
 #include <utility>
+
+#include "app/placement.h"
 
 namespace helpviewer {
 namespace {
@@ -192,6 +195,16 @@ void HelpWindow::complain(const QString& text)
 
 void HelpWindow::bringToFront()
 {
+    if (!placed_) {
+        // The first showing: no larger than the screen's free area, centred
+        // on it with the caption on it.
+        if (const QScreen* desktop = screen()) {
+            const QRect area = desktop->availableGeometry();
+            resize(size().boundedTo(area.size() * 9 / 10));
+            app::PlaceCentred(this, area);
+        }
+        placed_ = true;
+    }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -59,6 +59,7 @@ private:
     int position_ = -1;
     bool complaining_ = false;
     std::optional<HelpRequest> requestDuringComplaint_;
+    bool placed_ = false;
 };
 
 }  // namespace helpviewer

@@ -1,4 +1,5 @@
 // kestrune-help: shows a page of a Kestrune help file, one window per file.
+#include "app/fonts.h"
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "helpviewer/singleinstance.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrune-help"));
+    app::UseProgramFace();
 
     // Taking the name first decides which of several viewers started at
     // once (quick presses of F1) keeps the window; the others hand over.

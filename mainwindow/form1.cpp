@@ -24,6 +24,7 @@
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/placement.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
 #include "datelogic/numbertext.h"
@@ -82,8 +83,7 @@ TForm1::TForm1(app::Application& application, datelogic::CalendarDate today,
 
     resize(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
     if (const QScreen* desktop = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        desktop->availableGeometry()));
+        app::PlaceCentred(this, desktop->availableGeometry());
 
     dispatch(&TForm1::FormCreate);
 }
@@ -108,17 +108,6 @@ void TForm1::createControls()
         control->setAccessibleDescription(caption);
         return control;
     };
-    // A face other than the intended one may be a little larger: a label
-    // grows to its text's height, and a label sized to its text to its width,
-    // so that nothing is clipped.
-    auto fitToText = [](TLabel* control, bool sizedToText) {
-        const QFontMetrics metrics(control->font());
-        QRect box = control->geometry();
-        box.setHeight(std::max(box.height(), metrics.height()));
-        if (sizedToText)
-            box.setWidth(std::max(box.width(), metrics.horizontalAdvance(control->text()) + 1));
-        control->setGeometry(box);
-    };
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignTop;
 
@@ -127,11 +116,9 @@ void TForm1::createControls()
     QPalette titleColour = Label6->palette();
     titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
     Label6->setPalette(titleColour);
-    fitToText(Label6, false);
 
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
     Label1->setFont(app::PixelFont(16, true, true));
-    fitToText(Label1, false);
 
     cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
     for (std::uint16_t month = 1; month <= 12; ++month)
@@ -160,20 +147,16 @@ void TForm1::createControls()
 
     Label2 = label("Label2", QStringLiteral("Duration"), 54, 233, 249, 20, centred);
     Label2->setFont(app::PixelFont(16, true, true));
-    fitToText(Label2, false);
 
     lbDeliveryPeriod = place(new TListBox(client), "lbDeliveryPeriod", 165, 259, 49, 62);
     lbDeliveryPeriod->addItems({QStringLiteral("Days"), QStringLiteral("Weeks"),
                                 QStringLiteral("Months"), QStringLiteral("Years")});
-    for (int row = 0; row < lbDeliveryPeriod->count(); ++row)
-        lbDeliveryPeriod->item(row)->setSizeHint(QSize(0, 13));
     lbDeliveryPeriod->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mainwindow::SetHint(lbDeliveryPeriod,
                         QStringLiteral("Duration Units|Select the desired duration period units."),
                         true);
 
     Label3 = label("Label3", QStringLiteral("Delivery:"), 41, 283, 41, 13, leftAligned);
-    fitToText(Label3, true);
 
     ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
     ebDelivery->setMaxLength(kUnlimitedTextLength);
@@ -182,11 +165,9 @@ void TForm1::createControls()
                         QStringLiteral("Duration Before Delivery|Duration in units selected."), false);
 
     Label4 = label("Label4", QStringLiteral("In"), 148, 283, 9, 13, leftAligned);
-    fitToText(Label4, true);
 
     Label5 = label("Label5", QStringLiteral("Estimated Delivery Date"), 57, 337, 249, 20, centred);
     Label5->setFont(app::PixelFont(16, true, true));
-    fitToText(Label5, false);
 
     ebDeliveryDate = place(new QLineEdit(client), "ebDeliveryDate", 137, 361, 105, 21);
     ebDeliveryDate->setReadOnly(true);
@@ -218,7 +199,6 @@ void TForm1::createControls()
     Label7 = label("Label7",
                    QStringLiteral("Kestrune Date Calculator by Tervanis inc. - www.tervanis.example"),
                    8, 590, 337, 13, centred);
-    fitToText(Label7, false);
 
     Status = new QStatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));
@@ -231,6 +211,8 @@ void TForm1::createControls()
     Status->addWidget(StatusText, 1);
     setStatusBar(Status);
 
+    fitToFace();
+
     QWidget::setTabOrder(cbStartMonth, cbStartYear);
     QWidget::setTabOrder(cbStartYear, calStartMonth);
     QWidget::setTabOrder(calStartMonth, ebDelivery);
@@ -239,6 +221,52 @@ void TForm1::createControls()
     QWidget::setTabOrder(buHelp, buCopyStart);
     QWidget::setTabOrder(buCopyStart, buCopyDelivery);
     cbStartMonth->setFocus();
+}
+
+void TForm1::fitToFace()
+{
+    // The layout is the one prescribed wherever the face's texts fit it; a
+    // wider or taller face widens a control about its centre, spreads a row
+    // that then overlaps, and heightens lines, so that no text is cut.
+    constexpr int kMargin = 4;
+    const int right = kClientWidth - kMargin;
+    for (TLabel* heading : {Label6, Label1, Label2, Label5, Label7})
+        app::FitLabelWithin(heading, kMargin, right);
+
+    QStringList dates;
+    for (std::uint16_t month = 1; month <= 12; ++month)
+        dates << FromStd(datelogic::MakeDateString(2024, month, 30));
+    QStringList months, years;
+    for (int i = 0; i < cbStartMonth->count(); ++i)
+        months << cbStartMonth->itemText(i);
+    for (int year = 1000; year <= 9999; year += 1111)
+        years << QString::number(year);
+    app::SpreadRow({cbStartMonth, ebStartDate, cbStartYear},
+                          {app::WidthToShow(cbStartMonth, months),
+                           app::WidthToShow(ebStartDate, dates),
+                           app::WidthToShow(cbStartYear, years)},
+                          kMargin, right);
+    app::SpreadRow({ebDeliveryDate}, {app::WidthToShow(ebDeliveryDate, dates)},
+                          kMargin, right);
+    QList<int> buttonWidths;
+    for (QPushButton* button : {buHelp, buCopyStart, buCopyDelivery})
+        buttonWidths << app::WidthToShow(button, {button->text()});
+    app::SpreadRow({buHelp, buCopyStart, buCopyDelivery}, buttonWidths, kMargin, right);
+
+    // "Delivery:" keeps its gap to the duration box and grows to the left.
+    const int labelRight = Label3->geometry().right();
+    Label3->resize(app::WidthToShow(Label3, {Label3->text()}), Label3->height());
+    Label3->move(labelRight + 1 - Label3->width(), Label3->y());
+    Label4->resize(app::WidthToShow(Label4, {Label4->text()}), Label4->height());
+    for (TLabel* label : {Label3, Label4})
+        app::GrowToLineHeight(label);
+
+    const int itemHeight = std::max(13, lbDeliveryPeriod->fontMetrics().height());
+    for (int row = 0; row < lbDeliveryPeriod->count(); ++row)
+        lbDeliveryPeriod->item(row)->setSizeHint(QSize(0, itemHeight));
+    const int listHeight = lbDeliveryPeriod->count() * itemHeight + 2 * lbDeliveryPeriod->frameWidth();
+    if (lbDeliveryPeriod->height() < listHeight)
+        lbDeliveryPeriod->resize(lbDeliveryPeriod->width(), listHeight);
 }
 
 void TForm1::createMenu()

@@ -114,6 +114,7 @@ protected:
 
 private:
     void createControls();
+    void fitToFace();
     void createMenu();
     void wireEvents();
     void setDeliveryText(const QString& text);

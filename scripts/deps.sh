@@ -14,6 +14,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind time
   xvfb xauth x11-xkb-utils x11-utils x11-apps xdotool xclip openbox imagemagick fonts-urw-base35
+  fonts-liberation2 fonts-noto-core
   faketime man-db libxml2-utils file desktop-file-utils appstream
   dpkg-dev fakeroot lintian devscripts debootstrap locales
 )

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/placement.h"
 #include "platform/versioninfo.h"
 #include "shell/artwork.h"
 
@@ -109,6 +110,9 @@ TAboutBox::TAboutBox(app::Application& application, ProgramFileSource programFil
                         QRect(80, 34, 281, 25), Panel1);
     Label1->setFont(app::PixelFont(13, true, false));
 
+    for (QLabel* label : {ProductName, Label1, Version, Copyright, Comments})
+        app::GrowToLineHeight(label);
+
     application_.RunHandler([this] { FormCreate(); });
 }
 
@@ -145,9 +149,7 @@ void TAboutBox::setVisible(bool visible)
     if (visible && !placed_) {
         QWidget* active = QApplication::activeWindow();
         QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        app::PlaceCentred(this, screen->availableGeometry());
         placed_ = true;
     }
     QDialog::setVisible(visible);

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/placement.h"
 #include "shell/artwork.h"
 #include "shell/messagewait.h"
 
@@ -22,6 +23,8 @@ namespace {
 // 601 x 231 less an ordinary sizeable frame with a caption bar.
 constexpr QSize kOuterSize(601, 231);
 constexpr QSize kClientSize(593, 204);
+constexpr int kMemoMargin = 2;
+constexpr int kWholeMemoLines = 9;
 
 const QStringList& MemoLines()
 {
@@ -52,7 +55,7 @@ void Name(QWidget* widget, const QString& name, const QString& description = {})
 }  // namespace
 
 TSplash::TSplash(app::Application& application, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       application_(application)
 {
     Name(this, QStringLiteral("Splash"));
@@ -64,9 +67,11 @@ TSplash::TSplash(app::Application& application, QWidget* parent)
     setAutoFillBackground(true);
     resize(kClientSize);
 
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    move(desktop.x() + (desktop.width() - kOuterSize.width()) / 2,
-         desktop.y() + (desktop.height() - kOuterSize.height()) / 2);
+    // Centred on the whole desktop, its caption on the part free for windows.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint middle = app::CentredOnArea(kOuterSize, screen->virtualGeometry());
+    const QRect free = screen->availableVirtualGeometry();
+    move(std::max(middle.x(), free.left()), std::max(middle.y(), free.top()));
 
     Image1 = new QLabel(this);
     Name(Image1, QStringLiteral("Image1"), QStringLiteral("Product picture"));
@@ -79,6 +84,7 @@ TSplash::TSplash(app::Application& application, QWidget* parent)
     Label1->setGeometry(256, 13, 321, 25);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(app::PixelFont(24, true, true));
+    app::GrowToLineHeight(Label1);
 
     Memo1 = new QTextEdit(this);
     Name(Memo1, QStringLiteral("Memo1"));
@@ -88,7 +94,12 @@ TSplash::TSplash(app::Application& application, QWidget* parent)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->viewport()->setBackgroundRole(QPalette::Button);
-    Memo1->document()->setDocumentMargin(2);
+    Memo1->document()->setDocumentMargin(kMemoMargin);
+    // Nine whole lines, also in a face taller than the 13 pixels they were
+    // laid out for.
+    const int nineLines = 2 * kMemoMargin + kWholeMemoLines * Memo1->fontMetrics().height();
+    if (Memo1->height() < nineLines)
+        Memo1->resize(Memo1->width(), nineLines);
     Memo1->setPlainText(MemoLines().join(u'\n'));
     QTextCursor all(Memo1->document());
     all.select(QTextCursor::Document);
@@ -96,7 +107,9 @@ TSplash::TSplash(app::Application& application, QWidget* parent)
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
     Memo1->moveCursor(QTextCursor::Start);
-    Memo1->setFocus();
+    // No caret blinks through the hold: the memo takes the focus, and shows
+    // its caret, only when the user clicks into it.
+    Memo1->setFocusPolicy(Qt::ClickFocus);
 }
 
 void TSplash::ShowAndPaint()

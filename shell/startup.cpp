@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/application.h"
+#include "app/fonts.h"
 #include "mainwindow/form1.h"
 #include "platform/locale.h"
 #include "platform/programfile.h"
@@ -110,6 +111,9 @@ int RunApplication(ApplicationForms& forms)
 
 int RunProgram()
 {
+    app::UseProgramFace();
+    // Ties the windows to the desktop entry that launches them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tervanis.kestrune"));
     QApplication::setWindowIcon(MainIcon());
     StartupSettings settings;
     settings.today = datelogic::LocalToday();

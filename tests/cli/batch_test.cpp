@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -12,15 +19,17 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/calctool.h"
 #include "cli/exitcodes.h"
 #include "toolrun.h"
 
 namespace cli {
 namespace {
 
-using testing::RunTool;
+using toolrun::MemoryFile;
+using toolrun::RunTool;
 
-testing::ToolRun RunBatchOn(const std::string& csv, std::vector<std::string> extraArgs = {})
+toolrun::ToolRun RunBatchOn(const std::string& csv, std::vector<std::string> extraArgs = {})
 {
     extraArgs.insert(extraArgs.begin(), "--batch");
     return RunTool(extraArgs, csv);
@@ -52,17 +61,73 @@ TEST(Batch, AppendsDeliveryAndStatusWithEveryStatusWord)
               "2024-03-15,5,None,\"December 30, 1899\",ok\n");
 }
 
-TEST(Batch, FindsColumnsInAnyOrderAndCaseAndPassesOthersThrough)
+TEST(Batch, ReasonColumnSaysWhatHappenedAndIsoFormatWritesDates)
 {
-    const auto run = RunBatchOn(
-        "Order,UNIT,Customer,Duration,START\n"
-        "17,days,Smith,1,2024-03-15\n"
-        "18,Weeks,  Jones  ,-2,2024-03-15\n");
+    const std::string input =
+        "start,duration,unit\n"
+        "2024-03-15,3,weeks\n"
+        "2024-03-15,abc,days\n"
+        "2024-03-15,-2024,years\n"
+        "2000-01-01,-730120,days\n"
+        "9999-12-31,1,days\n"
+        "2024-03-15,1e400,days\n"
+        "2024-02-30,3,days\n"
+        "2024-03-15,3,fortnights\n"
+        "today,1,d\n";
+    const auto run = RunBatchOn(input, {"--reason"});
     EXPECT_EQ(run.exitCode, kExitOk) << run.err;
     EXPECT_EQ(run.out,
-              "Order,UNIT,Customer,Duration,START,delivery,status\n"
+              "start,duration,unit,delivery,status,reason\n"
+              "2024-03-15,3,weeks,\"April 5, 2024\",ok,\n"
+              "2024-03-15,abc,days,,empty,not a number\n"
+              "2024-03-15,-2024,years,,empty,shifted year outside 1 to 9999\n"
+              "2000-01-01,-730120,days,\"?Month? 0, 0\",ok,before year 1\n"
+              "9999-12-31,1,days,,empty,after year 9999\n"
+              "2024-03-15,1e400,days,,overflow,floating point overflow\n"
+              "2024-02-30,3,days,,invalid,invalid start\n"
+              "2024-03-15,3,fortnights,,invalid,unknown unit\n"
+              "today,1,d,\"March 16, 2024\",ok,\n");
+
+    const auto iso = RunBatchOn(input, {"--format", "iso"});
+    EXPECT_EQ(iso.exitCode, kExitOk) << iso.err;
+    EXPECT_EQ(iso.out,
+              "start,duration,unit,delivery,status\n"
+              "2024-03-15,3,weeks,2024-04-05,ok\n"
+              "2024-03-15,abc,days,,empty\n"
+              "2024-03-15,-2024,years,,empty\n"
+              "2000-01-01,-730120,days,0000-00-00,ok\n"
+              "9999-12-31,1,days,,empty\n"
+              "2024-03-15,1e400,days,,overflow\n"
+              "2024-02-30,3,days,,invalid\n"
+              "2024-03-15,3,fortnights,,invalid\n"
+              "today,1,d,2024-03-16,ok\n");
+}
+
+TEST(Batch, FindsColumnsInAnyOrderAndCaseAndPassesOthersThrough)
+{
+    // Header names match without case and blanks around them; start and
+    // unit fields are read without their blanks; other fields pass as they are.
+    const auto run = RunBatchOn(
+        "Order,UNIT, Customer,\tDuration , START \n"
+        "17,days,Smith,1,2024-03-15\n"
+        "18, Weeks ,  Jones  ,-2,\t2024-03-15 \n"
+        "19,Month,x,1,2024-01-31\n"
+        "20,y,x,1,2024-02-29\n");
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out,
+              "Order,UNIT, Customer,\tDuration , START ,delivery,status\n"
               "17,days,Smith,1,2024-03-15,\"March 16, 2024\",ok\n"
-              "18,Weeks,  Jones  ,-2,2024-03-15,\"March 1, 2024\",ok\n");
+              "18, Weeks ,  Jones  ,-2,\t2024-03-15 ,\"March 1, 2024\",ok\n"
+              "19,Month,x,1,2024-01-31,\"February 29, 2024\",ok\n"
+              "20,y,x,1,2024-02-29,\"February 28, 2025\",ok\n");
+}
+
+TEST(Batch, ByteOrderMarkBeforeAQuotedHeaderIsKept)
+{
+    // What spreadsheet exports write: the mark, quoted names, CRLF.
+    const auto run = RunBatchOn("\xEF\xBB\xBF\"start\",\"duration\",\"unit\"\r\n\"2024-03-15\",\"3\",\"weeks\"\r\n");
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "\xEF\xBB\xBFstart,duration,unit,delivery,status\r\n2024-03-15,3,weeks,\"April 5, 2024\",ok\r\n");
 }
 
 TEST(Batch, QuotedFieldsComeOutWithTheSameValues)
@@ -82,18 +147,24 @@ TEST(Batch, QuotedFieldsComeOutWithTheSameValues)
               "plain,2024-03-15,1,days,\"March 16, 2024\",ok\n");
 }
 
-TEST(Batch, DecimalSeparatorOptionAppliesToEveryRow)
+TEST(Batch, DecimalSeparatorIsTheFullStopUnlessAnotherIsGiven)
 {
-    const auto run = RunBatchOn(
+    const std::string input =
         "start,duration,unit\n"
         "2024-03-15,\"1,5\",days\n"
-        "2024-03-15,1.5,days\n",
-        {"--decimal-separator", ","});
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
-    EXPECT_EQ(run.out,
-              "start,duration,unit,delivery,status\n"
-              "2024-03-15,\"1,5\",days,\"March 16, 2024\",ok\n"
-              "2024-03-15,1.5,days,,empty\n");
+        "2024-03-15,1.5,days\n";
+    const std::string commaOut =
+        "start,duration,unit,delivery,status\n"
+        "2024-03-15,\"1,5\",days,\"March 16, 2024\",ok\n"
+        "2024-03-15,1.5,days,,empty\n";
+    const std::string fullStopOut =
+        "start,duration,unit,delivery,status\n"
+        "2024-03-15,\"1,5\",days,,empty\n"
+        "2024-03-15,1.5,days,\"March 16, 2024\",ok\n";
+    EXPECT_EQ(RunBatchOn(input, {"--decimal-separator", ","}).out, commaOut);
+    // The locale's comma counts only when asked for.
+    EXPECT_EQ(RunTool({"--batch"}, input, ',').out, fullStopOut);
+    EXPECT_EQ(RunTool({"--batch", "--decimal-separator", "locale"}, input, ',').out, commaOut);
 }
 
 TEST(Batch, CrLfInputGivesCrLfOutput)
@@ -116,30 +187,27 @@ TEST(Batch, LastRowWithoutLineEndIsConverted)
     EXPECT_EQ(run.out, "start,duration,unit,delivery,status\n2024-03-15,1,days,\"March 16, 2024\",ok\n");
 }
 
-TEST(Batch, RowsOfAnotherWidthPassThroughAsInvalid)
+TEST(Batch, BlankLinesAreSkipped)
 {
-    // Short rows are padded to the header's width so delivery and status stay
-    // in their columns; long rows keep every field; a blank line is a row.
+    // Leading, inner and trailing ones, of either line end, and lines of
+    // blanks alone; a quoted empty field is not a blank line.
     const auto run = RunBatchOn(
-        "start,duration,unit\n"
-        "2024-03-15,1\n"
-        "2024-03-15,1,days,extra\n"
         "\n"
-        "2024-03-15,1,days\n");
+        "start,duration,unit,note\n"
+        "\n\r\n  \t\n"
+        "2024-03-15,1,days,\"\"\n"
+        "\n\n\n");
     EXPECT_EQ(run.exitCode, kExitOk) << run.err;
     EXPECT_EQ(run.out,
-              "start,duration,unit,delivery,status\n"
-              "2024-03-15,1,,,invalid\n"
-              "2024-03-15,1,days,extra,,invalid\n"
-              ",,,,invalid\n"
-              "2024-03-15,1,days,\"March 16, 2024\",ok\n");
+              "start,duration,unit,note,delivery,status\n"
+              "2024-03-15,1,days,,\"March 16, 2024\",ok\n");
 }
 
 TEST(Batch, EveryRowInGivesOneRowOutInOrder)
 {
     // Enough rows to span many read chunks, a row of each outcome in turn.
     const char* const kRowKinds[] = {"2024-03-15,{},days", "2024-03-15,x{},days", "bad,{},days",
-                                     "\"2024-03-15\",\"{}\",weeks", "2024-03-15,{}"};
+                                     "\"2024-03-15\",\"{}\",weeks", "2024-03-15,{},fortnights"};
     std::string input = "id,start,duration,unit\n";
     constexpr int kRows = 50000;
     for (int i = 0; i < kRows; ++i) {
@@ -206,6 +274,13 @@ const MalformedCase kMalformedCases[] = {
     {"column named twice", "start,duration,unit,Start\n", "line 1: the header names the column 'start' twice",
      ""},
     {"empty input", "", "line 1: the input has no header row", ""},
+    {"blank lines alone", "\n\n", "the input has no header row", ""},
+    {"row with a field more", "start,duration,unit\n" + kRowIn + "2024-03-15,3,weeks,extra\n" + kRowIn,
+     "line 3: the row has 4 field(s), the header 3", kHeaderOut + kRowOut},
+    {"row with a field less", "start,duration,unit\n" + kRowIn + "2024-03-15,3\n", "line 3: the row has 2 field(s)",
+     kHeaderOut + kRowOut},
+    {"blank lines count for the line number", "start,duration,unit\n\n\r\n\n" + kRowIn + "\r\n\"x\"y,1,days\n",
+     "line 7: malformed CSV", kHeaderOut + kRowOut},
     {"field too long", "start,duration,unit\n" + kRowIn + "2024-03-15," + std::string(kMaxFieldBytes + 1, '1') + ",days\n",
      "line 3: field too long", kHeaderOut + kRowOut},
     // Reported on the line its row begins, though it grew too long later.
@@ -260,81 +335,64 @@ TEST(Batch, NulBytesAndInvalidUtf8PassThroughByteForByte)
               "x,2024-03-15,1,day\xFF,,invalid\n"s);
 }
 
-// Serves a generated CSV a little at a time and notes how much output the
-// tool had written by the time half of the rows had been handed over.
-class GeneratedRows : public std::streambuf {
+// Keeps what is written and lets a test wait until some text has come.
+class WatchedOutput : public std::streambuf {
 public:
-    GeneratedRows(int rows, const std::ostringstream& out) : rows_(rows), out_(out) {}
-    std::size_t outputAtHalfway() const { return outputAtHalfway_; }
-
-protected:
-    int_type underflow() override
+    bool waitFor(std::string_view text, std::chrono::seconds limit)
     {
-        if (next_ > rows_)
-            return traits_type::eof();
-        if (next_ == rows_ / 2)
-            outputAtHalfway_ = out_.str().size();
-        line_ = next_ == 0 ? "start,duration,unit\n" : "2024-03-15," + std::to_string(next_) + ",days\n";
-        ++next_;
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
-        return traits_type::to_int_type(line_[0]);
+        std::unique_lock lock(mutex_);
+        return written_.wait_for(lock, limit, [&] { return bytes_.find(text) != std::string::npos; });
+    }
+    std::string bytes() const
+    {
+        std::lock_guard lock(mutex_);
+        return bytes_;
     }
 
-private:
-    int rows_;
-    int next_ = 0;
-    std::string line_;
-    const std::ostringstream& out_;
-    std::size_t outputAtHalfway_ = 0;
-};
-
-TEST(Batch, WritesRowsWhileTheInputIsStillBeingRead)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    GeneratedRows rows(200000, out);
-    std::istream in(&rows);
-    ASSERT_EQ(RunBatch(in, out, err, '.'), kExitOk) << err.str();
-    EXPECT_GT(rows.outputAtHalfway(), out.str().size() / 4);
-    EXPECT_LT(rows.outputAtHalfway(), out.str().size());
-}
-
-// Keeps nothing, but notes the largest single write.
-class LargestWrite : public std::streambuf {
-public:
-    std::streamsize largest = 0;
-    std::streamsize total = 0;
-
 protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override
+    std::streamsize xsputn(const char* data, std::streamsize n) override
     {
-        largest = std::max(largest, n);
-        total += n;
+        {
+            std::lock_guard lock(mutex_);
+            bytes_.append(data, static_cast<std::size_t>(n));
+        }
+        written_.notify_all();
         return n;
     }
     int_type overflow(int_type c) override
     {
-        ++total;
+        const char byte = traits_type::to_char_type(c);
+        xsputn(&byte, 1);
         return traits_type::not_eof(c);
     }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable written_;
+    std::string bytes_;
 };
 
-TEST(Batch, RowsWiderThanTheirLinesAreWrittenAsTheyComplete)
+TEST(Batch, EachRowIsWrittenOnceItsLineIsRead)
 {
-    // Each blank line of one byte becomes a row padded to 1003 fields.
-    std::string input = "start,duration,unit";
-    for (int i = 0; i < 1000; ++i)
-        input += ",c";
-    constexpr int kRows = 20000;
-    input += std::string(kRows + 1, '\r');
-    std::istringstream in(input);
-    LargestWrite written;
-    std::ostream out(&written);
+    // A pipe that stays open: the answer must not wait for more input.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    WatchedOutput watched;
+    std::ostream out(&watched);
     std::ostringstream err;
-    ASSERT_EQ(RunBatch(in, out, err, '.'), kExitOk) << err.str();
-    const std::size_t rowBytes = std::string(1004, ',').size() + std::string("invalid\r\n").size();
-    EXPECT_EQ(static_cast<std::size_t>(written.total), input.size() - kRows - 1 + std::string(",delivery,status\r\n").size() + kRows * rowBytes);
-    EXPECT_LT(written.largest, 128 * 1024);
+    int exitCode = -1;
+    std::thread tool([&] { exitCode = RunBatch(pipeEnds[0], out, err, BatchOptions{}); });
+    const auto send = [&](std::string_view text) { return ::write(pipeEnds[1], text.data(), text.size()); };
+    send("start,duration,unit\r\n2024-03-15,3,weeks\r\n");
+    const bool firstCameAlone = watched.waitFor("\"April 5, 2024\",ok\r\n", std::chrono::seconds(20));
+    send("2024-03-15,4,weeks\r\n");
+    const bool secondCameAlone = watched.waitFor("\"April 12, 2024\",ok\r\n", std::chrono::seconds(20));
+    ::close(pipeEnds[1]);
+    tool.join();
+    ::close(pipeEnds[0]);
+    EXPECT_TRUE(firstCameAlone) << watched.bytes();
+    EXPECT_TRUE(secondCameAlone) << watched.bytes();
+    EXPECT_EQ(exitCode, kExitOk) << err.str();
 }
 
 TEST(Batch, ReadsTheNamedFile)
@@ -354,15 +412,151 @@ TEST(Batch, ReadsTheNamedFile)
     EXPECT_NE(missing.err.find(path.string()), std::string::npos) << missing.err;
 }
 
+TEST(Batch, RefusesToReadTheFileItWritesTo)
+{
+    // As --batch f.csv >> f.csv, or < f.csv >> f.csv: nothing is read.
+    const MemoryFile file("start,duration,unit\n" + kRowIn);
+    std::ostringstream out;
+    std::ostringstream err;
+    const ToolEnvironment sameFile{file.fd(), file.fd(), '.', toolrun::kToday};
+    EXPECT_EQ(RunCalcTool({"--batch", file.path()}, sameFile, out, err), kExitUsage);
+    EXPECT_NE(err.str().find("the output is the input file"), std::string::npos) << err.str();
+    EXPECT_EQ(RunCalcTool({"--batch"}, sameFile, out, err), kExitUsage);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(::lseek(file.fd(), 0, SEEK_CUR), 0) << "read before refusing";
+}
+
+TEST(Batch, UnreadableInputGivesTheSystemsReason)
+{
+    const auto run = RunTool({"--batch", std::filesystem::temp_directory_path().string()});
+    EXPECT_EQ(run.exitCode, kExitIoError);
+    EXPECT_EQ(run.err, "kestrune-calc: cannot read the input: Is a directory\n");
+}
+
 TEST(Batch, OutputThatCannotBeWrittenIsAFailure)
 {
-    testing::RefusingBuffer refusing;
+    toolrun::RefusingBuffer refusing;
     std::ostream out(&refusing);
-    std::istringstream in("start,duration,unit\n" + kRowIn);
+    const MemoryFile in("start,duration,unit\n" + kRowIn);
     std::ostringstream err;
-    EXPECT_EQ(RunBatch(in, out, err, '.'), kExitIoError);
+    EXPECT_EQ(RunBatch(in.fd(), out, err, BatchOptions{}), kExitIoError);
     EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
 }
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+// A file of several parts for --jobs, with rows of every outcome and quoted
+// fields; special puts a fault or an awkward row near the given rows.
+std::string ManyParts(int rows, const std::string& lineEnd, const std::function<std::string(int)>& special)
+{
+    std::string csv = "id,start,duration,unit,note" + lineEnd;
+    for (int i = 0; i < rows; ++i) {
+        std::string row = special(i);
+        if (row.empty()) {
+            row = std::to_string(i) + ",2024-03-15," + std::to_string(i % 977) + (i % 3 == 0 ? ".5" : "") + "," +
+                  (i % 4 == 0 ? "weeks" : "Days") + "," + (i % 7 == 0 ? "\"Smith, \"\"Jr\"\"\"" : "plain");
+        }
+        csv += row + lineEnd;
+    }
+    return csv;
+}
+
+struct JobsCase {
+    const char* name;
+    // Made when the case runs, not when the program starts: every test
+    // process would build them all otherwise.
+    std::string (*csv)();
+    int exitCode;
+};
+
+void PrintTo(const JobsCase& c, std::ostream* os) { *os << c.name; }
+
+class JobsOutput : public ::testing::TestWithParam<JobsCase> {};
+
+TEST_P(JobsOutput, IsByteForByteWhatOneThreadWrites)
+{
+    const JobsCase& c = GetParam();
+    const std::string csv = c.csv();
+    ASSERT_GT(csv.size(), 3 * kPartBytes) << "too small to be cut into parts";
+    const MemoryFile file(csv);
+    const auto one = RunTool({"--batch", file.path(), "--reason"});
+    EXPECT_EQ(one.exitCode, c.exitCode) << one.err;
+    for (const char* jobs : {"2", "5"}) {
+        const auto many = RunTool({"--batch", file.path(), "--reason", "--jobs", jobs});
+        EXPECT_EQ(many.exitCode, one.exitCode) << jobs;
+        EXPECT_EQ(many.err, one.err) << jobs;
+        EXPECT_TRUE(many.out == one.out) << jobs << " threads: output of " << many.out.size() << " bytes, "
+                                         << one.out.size() << " from one";
+    }
+}
+
+constexpr int kJobRows = 120000;  // some 5 MiB
+
+std::string PlainRows() { return ManyParts(kJobRows, "\n", [](int) { return std::string(); }); }
+std::string CrLfRows() { return ManyParts(kJobRows, "\r\n", [](int) { return std::string(); }); }
+
+// Quoted fields full of line ends, so that parts begin inside them.
+std::string LineEndsInsideQuotes()
+{
+    return ManyParts(kJobRows, "\n", [](int i) {
+        return i % 50 == 0 ? std::to_string(i) + ",2024-03-15,1,days,\"" + std::string(2000, '\n') + "\""
+                           : std::string();
+    });
+}
+
+std::string QuotedFieldLongerThanAPart()
+{
+    return ManyParts(kJobRows, "\n", [](int i) {
+        return i == kJobRows / 3
+                   ? "x,2024-03-15,1,days,\"" + std::string(kPartBytes / 2, '\n') + std::string(kPartBytes / 2, 'y') + "\""
+                   : std::string();
+    });
+}
+
+std::string StrayQuoteInALaterPart()
+{
+    return ManyParts(kJobRows, "\n",
+                     [](int i) { return i == kJobRows * 2 / 3 ? "x,2024-03-15,1\"5,days,n" : std::string(); });
+}
+
+std::string RowOfAnotherWidthInALaterPart()
+{
+    return ManyParts(kJobRows, "\n", [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days" : std::string(); });
+}
+
+std::string QuoteNeverClosed()
+{
+    return ManyParts(kJobRows, "\n",
+                     [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days,\"open" : std::string(); });
+}
+
+std::string BlankLines()
+{
+    return ManyParts(kJobRows, "\n", [](int i) { return i % 5 == 0 ? "\n\n" : std::string(); });
+}
+
+const JobsCase kJobsCases[] = {
+    {"plain rows", PlainRows, kExitOk},
+    {"crlf rows", CrLfRows, kExitOk},
+    {"line ends inside quotes everywhere", LineEndsInsideQuotes, kExitOk},
+    {"a quoted field longer than a part", QuotedFieldLongerThanAPart, kExitOk},
+    {"stray quote in a later part", StrayQuoteInALaterPart, kExitBadData},
+    {"row of another width in a later part", RowOfAnotherWidthInALaterPart, kExitBadData},
+    {"quote never closed", QuoteNeverClosed, kExitBadData},
+    {"blank lines", BlankLines, kExitOk},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, JobsOutput, ::testing::ValuesIn(kJobsCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 }  // namespace
 }  // namespace cli

@@ -74,6 +74,28 @@ TEST(CalcBinary, BatchFromStandardInput)
     EXPECT_EQ(run.out, "unit,start,duration,delivery,status\nmonths,2000-01-31,1,\"February 29, 2000\",ok\n");
 }
 
+TEST(CalcBinary, RefusesToAppendToTheFileItReads)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::getpid());
+    const auto path = dir / ("kestrune-calc-self-" + tag);
+    const auto errPath = dir / ("kestrune-calc-self-err-" + tag);
+    const std::string rows = "start,duration,unit\n2024-03-15,1,days\n";
+    const std::string program = std::string("'") + KESTRUNE_CALC_PATH + "'";
+    for (const std::string& redirections : {"--batch '" + path.string() + "' >>'" + path.string() + "'",
+                                            "--batch <'" + path.string() + "' >>'" + path.string() + "'"}) {
+        SCOPED_TRACE(redirections);
+        std::ofstream(path, std::ios::binary) << rows;
+        const int status = std::system((program + " " + redirections + " 2>'" + errPath.string() + "'").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitUsage);
+        EXPECT_NE(ReadWhole(errPath).find("kestrune-calc: the output is the input file"), std::string::npos)
+            << ReadWhole(errPath);
+        EXPECT_EQ(ReadWhole(path), rows);
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(errPath);
+}
+
 TEST(CalcBinary, FullDiskIsReportedAsAFailure)
 {
     for (const char* args : {"2024-03-15 3 weeks", "--version", "--batch"}) {

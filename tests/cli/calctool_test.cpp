@@ -11,7 +11,7 @@
 namespace cli {
 namespace {
 
-using testing::RunTool;
+using toolrun::RunTool;
 
 struct ArgumentCase {
     const char* name;
@@ -36,6 +36,9 @@ TEST_P(ArgumentForms, PrintAndExitAsDocumented)
     else
         EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
     EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << "errors are short";
+    if (!run.err.empty() && run.err != "Floating point overflow.\n") {
+        EXPECT_TRUE(run.err.starts_with("kestrune-calc: ")) << run.err;
+    }
 }
 
 const ArgumentCase kArgumentCases[] = {
@@ -51,12 +54,29 @@ const ArgumentCase kArgumentCases[] = {
      "March 16, 2024\n", ""},
     {"duration typed with blanks", {"2024-03-15", " 3 ", "days"}, kExitOk, "March 18, 2024\n", ""},
     {"no unit", {"2024-03-15", "5", "none"}, kExitOk, "December 30, 1899\n", ""},
-    {"before year 1 is a text", {"2000-01-01", "-730120", "days"}, kExitOk, "?Month? 0, 0\n", ""},
+    {"before year 1 is a text with the reason", {"2000-01-01", "-730120", "days"}, kExitOk, "?Month? 0, 0\n",
+     "lies before January 1, 1"},
     {"last day", {"9999-12-31", "0", "days"}, kExitOk, "December 31, 9999\n", ""},
+    {"today is the injected date", {"today", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"today in any case with blanks", {" Today ", "1", "w"}, kExitOk, "March 22, 2024\n", ""},
+    {"iso format", {"--format", "iso", "2024-01-31", "1", "month"}, kExitOk, "2024-02-29\n", ""},
+    {"iso format pads the year", {"--format=iso", "0001-01-01", "0", "d"}, kExitOk, "0001-01-01\n", ""},
+    {"iso format before year 1", {"--format", "iso", "2000-01-01", "-730120", "d"}, kExitOk, "0000-00-00\n",
+     "before January 1, 1"},
+    {"singular unit in capitals", {"2024-03-15", "1", "DAY"}, kExitOk, "March 16, 2024\n", ""},
+    {"one-letter units", {"2024-03-15", "1", "Y"}, kExitOk, "March 15, 2025\n", ""},
+    {"unit with blanks around it", {"2024-03-15", "2", " weeks\t"}, kExitOk, "March 29, 2024\n", ""},
+    {"blank before the date", {" 2024-03-15", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"negative with exponent is a positional", {"2024-03-15", "-1e1", "days"}, kExitOk, "March 5, 2024\n", ""},
+    {"negative fraction without digits first", {"2024-03-15", "-.5", "days"}, kExitOk, "March 14, 2024\n", ""},
 
     {"not a number", {"2024-03-15", "abc", "days"}, kExitEmpty, "", "the duration 'abc' is not a number"},
-    {"dash word is a duration, not an option", {"2024-03-15", "-x", "days"}, kExitEmpty, "",
+    {"dash word after -- is a duration", {"--", "2024-03-15", "-x", "days"}, kExitEmpty, "",
      "the duration '-x' is not a number"},
+    {"control characters in a quoted text are escaped", {"2024-03-15", "a\x1b[31m\n", "days"}, kExitEmpty, "",
+     "the duration 'a\\x1b[31m\\n' is not a number"},
+    {"a long quoted text is cut", {"2024-03-15", std::string(100, '7') + "x", "days"}, kExitEmpty, "",
+     "'" + std::string(80, '7') + "'... (21 more bytes) is not a number"},
     {"full stop with comma separator", {"--decimal-separator", ",", "2024-03-15", "1.5", "days"}, kExitEmpty, "",
      "is not a number"},
     {"after the last day", {"9999-12-31", "1", "days"}, kExitEmpty, "", "after December 31, 9999"},
@@ -71,18 +91,29 @@ const ArgumentCase kArgumentCases[] = {
     {"short month digits", {"2024-3-15", "1", "days"}, kExitUsage, "", "'2024-3-15'"},
     {"year 0", {"0000-01-01", "1", "days"}, kExitUsage, "", "'0000-01-01'"},
     {"five-digit year", {"10000-01-01", "1", "days"}, kExitUsage, "", "'10000-01-01'"},
-    {"blank before the date", {" 2024-03-15", "1", "days"}, kExitUsage, "", "' 2024-03-15'"},
     {"slashes", {"2024/03/15", "1", "days"}, kExitUsage, "", "'2024/03/15'"},
     {"unknown unit", {"2024-03-15", "1", "fortnights"}, kExitUsage, "", "'fortnights'"},
-    {"unit abbreviated", {"2024-03-15", "1", "day"}, kExitUsage, "", "'day'"},
+    {"unit abbreviated otherwise", {"2024-03-15", "1", "wk"}, kExitUsage, "", "'wk'"},
     {"too few arguments", {"2024-03-15", "1"}, kExitUsage, "", "START DURATION UNIT"},
     {"too many arguments", {"2024-03-15", "1", "days", "x"}, kExitUsage, "", "START DURATION UNIT"},
-    {"unknown option", {"--frobnicate", "2024-03-15", "1", "days"}, kExitUsage, "", "'--frobnicate'"},
+    {"unknown option", {"--frobnicate", "2024-03-15", "1", "days"}, kExitUsage, "", "unknown option '--frobnicate'"},
+    {"unknown short option", {"-b", "orders.csv"}, kExitUsage, "", "unknown option '-b'"},
+    {"dash word is an unknown option", {"2024-03-15", "-x", "days"}, kExitUsage, "", "unknown option '-x'"},
+    {"help among other arguments", {"2024-03-15", "-h", "days"}, kExitUsage, "", "take no other arguments"},
+    {"version among other arguments", {"2024-03-15", "--version", "days"}, kExitUsage, "",
+     "take no other arguments"},
+    {"unknown format", {"--format", "rfc", "2024-03-15", "1", "days"}, kExitUsage, "", "--format"},
+    {"no jobs", {"--jobs", "0", "--batch"}, kExitUsage, "", "--jobs"},
     {"separator of two characters", {"--decimal-separator", "ab", "2024-03-15", "1", "days"}, kExitUsage, "",
      "'ab'"},
+    {"separator missing", {"2024-03-15", "1", "days", "--decimal-separator"}, kExitUsage, "",
+     "--decimal-separator"},
     {"batch with two files", {"--batch", "a.csv", "b.csv"}, kExitUsage, "", "at most one FILE"},
+    {"batch file twice", {"--batch=a.csv", "b.csv"}, kExitUsage, "", "at most one FILE"},
+    {"batch file that cannot be opened", {"--batch=no/such.csv"}, kExitNoInput, "",
+     "cannot open 'no/such.csv': No such file or directory"},
 
-    {"version from the build", {"--version"}, kExitOk, "1.0.0.3\n", ""},
+    {"version from the build", {"--version"}, kExitOk, "kestrune-calc 1.0.0.3\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentForms, ::testing::ValuesIn(kArgumentCases),
@@ -94,30 +125,33 @@ INSTANTIATE_TEST_SUITE_P(Table, ArgumentForms, ::testing::ValuesIn(kArgumentCase
                              return name;
                          });
 
-TEST(CalcTool, HelpShowsBothFormsAndExitsZero)
+TEST(CalcTool, HelpShowsBothFormsEveryOptionAndExitsZero)
 {
     const auto run = RunTool({"--help"});
     EXPECT_EQ(run.exitCode, kExitOk);
-    EXPECT_NE(run.out.find("kestrune-calc [OPTIONS] START DURATION UNIT"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("kestrune-calc [OPTIONS] --batch [FILE]"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--decimal-separator"), std::string::npos) << run.out;
+    for (const char* text : {"kestrune-calc [OPTIONS] [--] START DURATION UNIT", "kestrune-calc [OPTIONS] --batch [FILE]",
+                             "--decimal-separator", "--format", "--reason", "--jobs", "--version",
+                             "--        ends the options", "Exit codes: 0", "74", "delivery and status", "reason"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << " in:\n" << run.out;
 }
 
-TEST(CalcTool, UsesTheLocaleSeparatorUnlessOneIsGiven)
+TEST(CalcTool, ReadsTheFullStopUnlessTheLocaleIsAskedFor)
 {
-    EXPECT_EQ(RunTool({"2024-03-15", "1,5", "days"}, {}, ',').out, "March 16, 2024\n");
-    EXPECT_EQ(RunTool({"2024-03-15", "1.5", "days"}, {}, ',').exitCode, kExitEmpty);
-    EXPECT_EQ(RunTool({"--decimal-separator", ".", "2024-03-15", "1.5", "days"}, {}, ',').out,
+    // A comma locale changes nothing by default: data files travel.
+    EXPECT_EQ(RunTool({"2024-03-15", "1.5", "days"}, {}, ',').out, "March 16, 2024\n");
+    EXPECT_EQ(RunTool({"2024-03-15", "1,5", "days"}, {}, ',').exitCode, kExitEmpty);
+    EXPECT_EQ(RunTool({"--decimal-separator", "locale", "2024-03-15", "1,5", "days"}, {}, ',').out,
               "March 16, 2024\n");
+    EXPECT_EQ(RunTool({"--decimal-separator", "locale", "2024-03-15", "1.5", "days"}, {}, ',').exitCode,
+              kExitEmpty);
 }
 
 TEST(CalcTool, OutputThatCannotBeWrittenIsAFailure)
 {
-    testing::RefusingBuffer refusing;
+    toolrun::RefusingBuffer refusing;
     std::ostream out(&refusing);
-    std::istringstream in;
     std::ostringstream err;
-    EXPECT_EQ(RunCalcTool({"2024-03-15", "3", "weeks"}, in, out, err, '.'), kExitIoError);
+    EXPECT_EQ(RunCalcTool({"2024-03-15", "3", "weeks"}, ToolEnvironment{}, out, err), kExitIoError);
     EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
 }
 

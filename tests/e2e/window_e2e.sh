@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Drives the real calculator in a real X server the way a person does: types a
 # duration, clicks a unit and "Copy Delivery Date", reads the clipboard from
-# outside the program, takes a screenshot and leaves through "&Exit".
+# outside the program, takes a screenshot, opens and closes the information
+# box and leaves through "&Exit". Then starts it once per font family alone
+# and scale (1 and 2) for screenshots of the splash, the window and the About
+# box, and checks what the window manager is told: the window types, the
+# window class, and where the captions are.
 #   window_e2e.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
@@ -11,16 +15,35 @@ title='Kestrune Date Calculator by Tervanis Inc.'
 source "$(dirname "$0")/xsession.sh"
 start_x_session
 
+# One font family alone, as on a machine with only that family installed: a
+# fontconfig file that names its one folder. DejaVu as Debian installs it by
+# default (fonts-dejavu-core), without the faces of fonts-dejavu-extra.
+font_config() {
+    local folder=$1 file="$work/fonts-$1.conf" core_only=''
+    if [ "$folder" = dejavu ]; then
+        core_only='<selectfont><rejectfont><glob>*Oblique*</glob><glob>*Condensed*</glob>'
+        core_only+='<glob>*ExtraLight*</glob><glob>*MathTeXGyre*</glob></rejectfont></selectfont>'
+    fi
+    printf '<fontconfig><dir>/usr/share/fonts/truetype/%s</dir>%s<cachedir>%s</cachedir></fontconfig>\n' \
+        "$folder" "$core_only" "$work/fontcache" >"$file"
+    echo "$file"
+}
+
 # A fixed zone for the program; the C
 # locale gives "." as the decimal separator and English month names to date.
 export TZ=UTC LC_ALL=C
 # Today is 15 March 2024 for the program: faketime moves its wall clock only
 # (the monotonic clock of the splash hold runs on); a sanitizer build accepts
 # the preloaded library after its own runtime.
-FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    QT_QPA_PLATFORM=xcb faketime -f '@2024-03-15 12:00:00' "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-started+=("$program_pid")
+start_program() {
+    FAKETIME_DONT_FAKE_MONOTONIC=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        QT_QPA_PLATFORM=xcb faketime -f '@2024-03-15 12:00:00' "$program" >>"$work/program.log" 2>&1 &
+    program_pid=$!
+    started+=("$program_pid")
+}
+# The layout is made for DejaVu, the face every Debian system has: the
+# screenshot of this run is the one README shows.
+FONTCONFIG_FILE=$(font_config dejavu) start_program
 
 # Start-up may hold a splash first: wait generously for the main window.
 if ! wait_for 300 window_titled "$title"; then
@@ -65,12 +88,89 @@ mkdir -p "$output"
 import -window root "$output/e2e-screen.png"
 import -window "$window" "$output/e2e-window.png"
 
+# What the window manager is told the window is: the first, preferred, type
+# of _NET_WM_WINDOW_TYPE is $2 (Qt adds NORMAL after it for older managers).
+expect_type() {
+    local type
+    type=$(xprop -id "$1" -notype _NET_WM_WINDOW_TYPE)
+    [[ "$type" =~ ^"_NET_WM_WINDOW_TYPE = _NET_WM_WINDOW_TYPE_$2"(,|$) ]] || fail "$3: $type"
+}
+
+# The information box of "Help" is a dialog; Escape closes it.
+click_at 61 540
+wait_for 100 window_titled Information || fail "no information box after Help"
+information=$(window_titled Information)
+expect_type "$information" DIALOG "the information box"
+sleep 0.3
+import -window "$information" "$output/information-dejavu-x1.png"
+xdotool key Escape
+information_gone() { ! window_titled Information; }
+wait_for 100 information_gone || fail "Escape left the information box open"
+
+# The window manager ties the window to the desktop entry by its class.
+wm_class=$(xprop -id "$window" -notype WM_CLASS)
+[ "$wm_class" = 'WM_CLASS = "kestrune", "kestrune"' ] || fail "window class: $wm_class"
+grep -qx 'StartupWMClass=kestrune' "$(dirname "$0")/../../packaging/example.tervanis.kestrune.desktop" ||
+    fail "the desktop entry names another window class"
+
 # "&Exit" on the menu bar ends the program at once, with exit code 0.
-xdotool key --clearmodifiers alt+e
-exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for 100 exited || fail "the program did not end after Alt+E"
-status=0
-wait "$program_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+exit_program() {
+    xdotool key --clearmodifiers alt+e
+    exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+    wait_for 100 exited || fail "the program did not end after Alt+E"
+    local status=0
+    wait "$program_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+}
+exit_program
+
+# The frame's top (the caption) is on the screen: the client's absolute top
+# less its offset inside the window manager's frame.
+expect_caption_on_screen() {
+    local geometry absolute relative
+    geometry=$(xwininfo -id "$1")
+    absolute=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+    relative=$(awk '/Relative upper-left Y/ {print $4}' <<<"$geometry")
+    [ $((absolute - relative)) -ge 0 ] || fail "$2 opens with its caption above the screen"
+}
+
+snapshot() {
+    sleep 0.3  # the repaint
+    import -window "$1" "$output/$2.png"
+}
+
+# Each font family alone, at scale 1 and 2: the splash, the window and the
+# About box, for a look at every text whole.
+splash_title='Kestrune Date Calculator'
+for folder in dejavu liberation2 noto; do
+    [ -d "/usr/share/fonts/truetype/$folder" ] || { echo "SKIP: no fonts in $folder"; continue; }
+    for scale in 1 2; do
+        name="$folder-x$scale"
+        FONTCONFIG_FILE=$(font_config "$folder") QT_SCALE_FACTOR=$scale start_program
+        wait_for 100 window_titled "$splash_title" || fail "$name: no splash"
+        splash=$(window_titled "$splash_title")
+        expect_type "$splash" SPLASH "$name: the splash"
+        snapshot "$splash" "splash-$name"
+
+        wait_for 300 window_titled "$title" || fail "$name: no main window"
+        window=$(window_titled "$title")
+        xdotool windowactivate --sync "$window"
+        expect_type "$window" NORMAL "$name: the main window"
+        expect_caption_on_screen "$window" "$name: the main window"
+        snapshot "$window" "window-$name"
+
+        xdotool key --clearmodifiers alt+h
+        xdotool key a
+        wait_for 100 window_titled About || fail "$name: no About box"
+        about=$(window_titled About)
+        expect_type "$about" DIALOG "$name: the About box"
+        expect_caption_on_screen "$about" "$name: the About box"
+        snapshot "$about" "about-$name"
+        xdotool key Return
+        about_gone() { ! window_titled About; }
+        wait_for 100 about_gone || fail "$name: Enter left the About box open"
+        exit_program
+    done
+done
 
 echo "PASS: copied '$copied'; screenshots in $output"

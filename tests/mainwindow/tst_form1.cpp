@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +52,7 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -108,6 +112,14 @@ private:
     std::unique_ptr<testsupport::RecordingApplication> app_;
     std::unique_ptr<TForm1> form_;
 };
+
+void TestForm1::initTestCase()
+{
+    // The run with one font family alone needs that family installed.
+    const QString fonts = qEnvironmentVariable("KESTRUNE_FONT_FOLDER");
+    if (!fonts.isEmpty() && !QDir(fonts).exists())
+        QSKIP(qPrintable(QStringLiteral("the fonts of %1 are not installed").arg(fonts)));
+}
 
 void TestForm1::init()
 {
@@ -278,15 +290,30 @@ void TestForm1::controlLayout()
 
     auto* control = form_->centralWidget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
+    if (QFontInfo(form_->font()).family() == u"Liberation Sans") {
+        // A face of the design's widths: the layout is the prescribed one,
+        // but for a label grown to its text by a pixel or two.
+        if (qobject_cast<QLabel*>(control) == nullptr) {
+            QCOMPARE(control->geometry(), geometry);
+        } else {
+            QCOMPARE(control->y(), geometry.y());
+            QVERIFY(control->width() >= geometry.width() && control->width() <= geometry.width() + 2);
+            QVERIFY(std::abs(control->geometry().center().x() - geometry.center().x()) <= 1);
+        }
+    } else {
+        // A wider or taller face: a control grows, and its row spreads,
+        // without leaving the client area or its line.
+        QCOMPARE(control->y(), geometry.y());
+        QVERIFY(control->width() >= geometry.width() && control->height() >= geometry.height());
+        QVERIFY(form_->centralWidget()->rect().contains(control->geometry()));
+        QVERIFY2(std::abs(control->geometry().center().x() - geometry.center().x()) <= 16,
+                 qPrintable(QStringLiteral("moved to %1").arg(control->x())));
+    }
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        // A label may grow to its text in the fallback face, never shrink.
-        QCOMPARE(label->pos(), geometry.topLeft());
-        QVERIFY(label->width() >= geometry.width() && label->height() >= geometry.height());
         QVERIFY(label->height() >= label->fontMetrics().height());
         QCOMPARE(label->text(), caption);
         return;
     }
-    QCOMPARE(control->geometry(), geometry);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         QCOMPARE(edit->text(), caption);
         QCOMPARE(edit->isReadOnly(), readOnly);

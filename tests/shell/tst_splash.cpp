@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdint>
 #include <stdexcept>
@@ -58,6 +59,7 @@ private slots:
     void passes();
     void closingTheSplashDoesNotEndTheHold();
     void embeddedPictures();
+    void memoShowsNoCaretUntilClicked();
 };
 
 void SplashHoldTest::passes_data()
@@ -129,6 +131,22 @@ void SplashHoldTest::embeddedPictures()
     testsupport::RecordingApplication app;
     TSplash splash(app.application);
     QCOMPARE(splash.Image1->pixmap().size(), QSize(240, 180));
+}
+
+void SplashHoldTest::memoShowsNoCaretUntilClicked()
+{
+    testsupport::RecordingApplication app;
+    TSplash splash(app.application);
+    QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));  // no task-bar entry
+    splash.show();
+    splash.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&splash));
+    // A memo with the focus would blink its caret through the whole hold.
+    QVERIFY(!splash.Memo1->hasFocus());
+    QTest::mouseClick(splash.Memo1->viewport(), Qt::LeftButton);
+    QVERIFY(splash.Memo1->hasFocus());
+    QTest::keyClicks(splash.Memo1, QStringLiteral("x"));
+    QVERIFY(splash.Memo1->toPlainText().contains(u'x'));
 }
 
 QTEST_MAIN(SplashHoldTest)

@@ -1,0 +1,21 @@
+// Where a window opens: centred on an area of the screen, but never with its
+// caption above or left of that area, where the mouse could not reach it to
+// move the window (a window taller than the screen hangs down from its top).
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace app {
+
+// The top-left corner of a frame of `frame` size centred on `area`, moved
+// down and right onto the area where it would start above or left of it.
+QPoint CentredOnArea(QSize frame, const QRect& area);
+
+// Moves a window so that its frame is centred on `area` as above.
+void PlaceCentred(QWidget* window, const QRect& area);
+
+}  // namespace app

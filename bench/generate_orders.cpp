@@ -1,0 +1,33 @@
+// Writes a generated order list (bench/orders.h) to standard output, for
+// measuring kestrune-calc from the shell:
+//   generate_orders ROWS [varied|ordinary|not-a-number] > orders.csv
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "orders.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: generate_orders ROWS [varied|ordinary|not-a-number]\n");
+        return 64;
+    }
+    const long long rows = std::atoll(argv[1]);
+    const std::string_view kindName = argc == 3 ? argv[2] : "varied";
+    bench::OrderRows kind = bench::OrderRows::kVaried;
+    if (kindName == "ordinary")
+        kind = bench::OrderRows::kOrdinary;
+    else if (kindName == "not-a-number")
+        kind = bench::OrderRows::kNotANumber;
+    else if (kindName != "varied") {
+        std::fprintf(stderr, "generate_orders: unknown kind %s\n", argv[2]);
+        return 64;
+    }
+    bool written = true;
+    bench::GenerateOrders(rows, kind, [&](const std::string& piece) {
+        written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+    });
+    return written && std::fflush(stdout) == 0 ? 0 : 74;
+}

@@ -1,0 +1,60 @@
+// Generated order lists for the batch benchmarks and for measuring the tool
+// from the shell (generate_orders): pass-through columns, every unit, whole
+// and fractional durations, a quoted field now and then, and a duration that
+// is not a number in every hundred rows. Deterministic for a given count.
+#pragma once
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace bench {
+
+enum class OrderRows {
+    kVaried,      // the mix above
+    kOrdinary,    // every duration a number, no quoted field
+    kNotANumber,  // every duration "soon", no quoted field
+};
+
+// Calls sink(text) with the CSV a piece at a time, so that ten million rows
+// need not be held at once.
+template <typename Sink>
+void GenerateOrders(long long rows, OrderRows kind, Sink&& sink)
+{
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> year(1990, 2040);
+    std::uniform_int_distribution<int> month(1, 12);
+    std::uniform_int_distribution<int> day(1, 28);
+    std::uniform_int_distribution<int> amount(-50, 400);
+    const char* const kUnits[] = {"days", "weeks", "months", "years", "Days", "WEEKS"};
+    std::string csv = "order,customer,start,duration,unit\n";
+    char start[16];
+    for (long long i = 0; i < rows; ++i) {
+        std::snprintf(start, sizeof start, "%04d-%02d-%02d", year(random), month(random), day(random));
+        csv += std::to_string(100000 + i);
+        csv += kind == OrderRows::kVaried && i % 10 == 0 ? ",\"Smith, Jones & Co\"," : ",ACME Ltd,";
+        csv += start;
+        csv += ',';
+        const bool notANumber = kind == OrderRows::kNotANumber || (kind == OrderRows::kVaried && i % 100 == 0);
+        csv += notANumber ? "soon" : std::to_string(amount(random));
+        if (!notANumber && i % 3 == 0)
+            csv += ".5";
+        csv += ',';
+        csv += kUnits[i % 6];
+        csv += '\n';
+        if (csv.size() >= 1 << 20) {
+            sink(csv);
+            csv.clear();
+        }
+    }
+    sink(csv);
+}
+
+inline std::string GenerateOrders(long long rows, OrderRows kind)
+{
+    std::string csv;
+    GenerateOrders(rows, kind, [&](const std::string& piece) { csv += piece; });
+    return csv;
+}
+
+}  // namespace bench

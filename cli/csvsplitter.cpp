@@ -1,0 +1,251 @@
+#include "cli/csvsplitter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cli {
+
+namespace {
+
+// The bytes that end an unquoted field or need a closer look: separators,
+// quotes and line ends, looked for kBlockBytes at a time.
+constexpr std::ptrdiff_t kBlockBytes = 16;
+
+bool IsSpecial(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+
+// Bit i says whether block[i] is special, for the bytes before end.
+std::uint32_t SpecialBytesIn(const char* block, const char* end)
+{
+#if defined(__SSE2__)
+    if (end - block >= kBlockBytes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i separatorsOrQuotes =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        const __m128i lineEnds =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(separatorsOrQuotes, lineEnds)));
+    }
+#endif
+    std::uint32_t mask = 0;
+    const std::ptrdiff_t count = std::min(kBlockBytes, end - block);
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        if (IsSpecial(block[i]))
+            mask |= std::uint32_t{1} << i;
+    }
+    return mask;
+}
+
+// Line ends in a run of quoted text; a CRLF counts once. Runs end at quotes,
+// so no CRLF is split between two of them.
+int CountLineEnds(std::string_view run)
+{
+    int count = 0;
+    char previous = '\0';
+    for (char c : run) {
+        if (c == '\r' || (c == '\n' && previous != '\r'))
+            ++count;
+        previous = c;
+    }
+    return count;
+}
+
+const std::string kFieldTooLongText = "field too long: more than " + std::to_string(kMaxFieldBytes) + " bytes";
+const std::string kRowTooLongText = "row too long: more than " + std::to_string(kMaxRowBytes) + " bytes";
+
+}  // namespace
+
+std::string_view DescribeCsvFault(CsvFault fault)
+{
+    switch (fault) {
+    case CsvFault::kNone:
+        break;
+    case CsvFault::kStrayQuote:
+        return "malformed CSV: a quote inside an unquoted field, or text after a closing quote";
+    case CsvFault::kUnclosedQuote:
+        return "malformed CSV: a quoted field is not closed before the end of the input";
+    case CsvFault::kFieldTooLong:
+        return kFieldTooLongText;
+    case CsvFault::kRowTooLong:
+        return kRowTooLongText;
+    }
+    return "malformed CSV";
+}
+
+SplitResult CsvSplitter::failWith(CsvFault fault, int lineEnds)
+{
+    fault_ = fault;
+    faultLineEnds_ = lineEnds;
+    return SplitResult::kFault;
+}
+
+SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
+{
+    if (text.empty())
+        return atEnd ? SplitResult::kEnd : SplitResult::kNeedMore;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+
+    record.fields.clear();
+    const char* fieldStart = begin;
+    std::size_t rowBytes = 0;
+    // The first CR or LF, found a block of bytes at a time; end when the
+    // text holds none.
+    const char* lineEnd = end;
+    for (const char* block = begin; block < end && lineEnd == end; block += kBlockBytes) {
+        for (std::uint32_t mask = SpecialBytesIn(block, end); mask != 0; mask &= mask - 1) {
+            const char* const p = block + std::countr_zero(mask);
+            if (*p == '"')
+                return splitQuoted(text, atEnd, record, consumed);
+            if (*p != ',') {
+                lineEnd = p;
+                break;
+            }
+            const auto length = static_cast<std::size_t>(p - fieldStart);
+            if (length > kMaxFieldBytes)
+                return failWith(CsvFault::kFieldTooLong, 0);
+            rowBytes += length + 1;
+            if (rowBytes > kMaxRowBytes)
+                return failWith(CsvFault::kRowTooLong, 0);
+            record.fields.emplace_back(fieldStart, length);
+            fieldStart = p + 1;
+        }
+    }
+
+    const char* const p = lineEnd;
+    const auto lastLength = static_cast<std::size_t>(p - fieldStart);
+    if (lastLength > kMaxFieldBytes)
+        return failWith(CsvFault::kFieldTooLong, 0);
+    if (rowBytes + lastLength + 1 > kMaxRowBytes)
+        return failWith(CsvFault::kRowTooLong, 0);
+
+    if (p == end) {
+        if (!atEnd)
+            return SplitResult::kNeedMore;
+        record.lineEnd = {};
+        consumed = text.size();
+    } else if (*p == '\n') {
+        record.lineEnd = "\n";
+        consumed = static_cast<std::size_t>(p + 1 - begin);
+    } else if (p + 1 < end) {
+        record.lineEnd = p[1] == '\n' ? "\r\n" : "\r";
+        consumed = static_cast<std::size_t>(p - begin) + record.lineEnd.size();
+    } else {
+        // A CR as the last byte so far: an LF may yet follow.
+        if (!atEnd)
+            return SplitResult::kNeedMore;
+        record.lineEnd = "\r";
+        consumed = text.size();
+    }
+    record.raw = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    record.blank = record.raw.empty() && record.fields.empty();
+    if (!record.blank)
+        record.fields.emplace_back(fieldStart, lastLength);
+    record.plain = true;
+    record.lineEnds = record.lineEnd.empty() ? 0 : 1;
+    return SplitResult::kRecord;
+}
+
+SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
+{
+    storage_.clear();
+    fieldEnds_.clear();
+    int lineEnds = 0;
+    std::size_t rowBytes = 0;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto checkLimits = [&](std::size_t fieldBytes) {
+        if (fieldBytes > kMaxFieldBytes)
+            return failWith(CsvFault::kFieldTooLong, 0);
+        if (rowBytes + fieldBytes + 1 > kMaxRowBytes)
+            return failWith(CsvFault::kRowTooLong, 0);
+        return SplitResult::kRecord;
+    };
+    for (;;) {
+        const std::size_t fieldStart = storage_.size();
+        if (i < n && text[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i == n)
+                    return atEnd ? failWith(CsvFault::kUnclosedQuote, 0) : SplitResult::kNeedMore;
+                if (text[i] == '"') {
+                    if (i + 1 == n && !atEnd)
+                        return SplitResult::kNeedMore;
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        storage_.push_back('"');
+                        i += 2;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                } else {
+                    const void* quote = std::memchr(text.data() + i, '"', n - i);
+                    const std::size_t runEnd =
+                        quote != nullptr ? static_cast<std::size_t>(static_cast<const char*>(quote) - text.data()) : n;
+                    const std::string_view run = text.substr(i, runEnd - i);
+                    lineEnds += CountLineEnds(run);
+                    storage_.append(run);
+                    i = runEnd;
+                }
+                if (checkLimits(storage_.size() - fieldStart) == SplitResult::kFault)
+                    return SplitResult::kFault;
+            }
+            if (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
+                return failWith(CsvFault::kStrayQuote, lineEnds);
+        } else {
+            const std::size_t runStart = i;
+            while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                if (text[i] == '"')
+                    return failWith(CsvFault::kStrayQuote, lineEnds);
+                ++i;
+            }
+            storage_.append(text.substr(runStart, i - runStart));
+            if (checkLimits(i - runStart) == SplitResult::kFault)
+                return SplitResult::kFault;
+        }
+        if (i == n && !atEnd)
+            return SplitResult::kNeedMore;
+        rowBytes += storage_.size() - fieldStart + 1;
+        fieldEnds_.push_back(storage_.size());
+        if (i < n && text[i] == ',') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+
+    const std::size_t rawEnd = i;
+    if (i == n) {
+        record.lineEnd = {};
+    } else if (text[i] == '\n') {
+        record.lineEnd = "\n";
+    } else if (i + 1 < n) {
+        record.lineEnd = text[i + 1] == '\n' ? "\r\n" : "\r";
+    } else {
+        if (!atEnd)
+            return SplitResult::kNeedMore;
+        record.lineEnd = "\r";
+    }
+    if (!record.lineEnd.empty())
+        ++lineEnds;
+    consumed = rawEnd + record.lineEnd.size();
+
+    record.fields.clear();
+    std::size_t fieldBegin = 0;
+    for (const std::size_t fieldEnd : fieldEnds_) {
+        record.fields.emplace_back(storage_.data() + fieldBegin, fieldEnd - fieldBegin);
+        fieldBegin = fieldEnd;
+    }
+    record.raw = text.substr(0, rawEnd);
+    record.plain = false;
+    record.blank = false;
+    record.lineEnds = lineEnds;
+    return SplitResult::kRecord;
+}
+
+}  // namespace cli

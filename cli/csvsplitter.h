@@ -1,0 +1,84 @@
+// Splits CSV records off the front of a read buffer, without copying where it
+// can: RFC 4180 quoting, and CR, LF or CRLF ending a record. Quotes open a
+// field only at its start; a quote anywhere else in an unquoted field, or
+// anything but a separator or line end after a closing quote, is malformed.
+// Blanks are data: nothing is trimmed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// A field of more bytes, or a record whose fields come to more (each field
+// counted one byte more, for its separator), is a fault, so that memory stays
+// bounded whatever the input.
+inline constexpr std::size_t kMaxFieldBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxRowBytes = std::size_t{4} << 20;
+// The raw bytes of a record within both limits: quoting at most doubles a
+// field and adds two quotes and a separator to it.
+inline constexpr std::size_t kMaxRawRecordBytes = 3 * kMaxRowBytes + 2;
+
+enum class CsvFault : std::uint8_t {
+    kNone,
+    kStrayQuote,     // a quote inside an unquoted field, or text after a closing quote
+    kUnclosedQuote,  // the input ends inside a quoted field
+    kFieldTooLong,
+    kRowTooLong,
+};
+
+struct CsvRecord {
+    // Views into the buffer given to next(), or into the splitter's own
+    // storage for a record with quoted fields; valid until the next call.
+    std::vector<std::string_view> fields;
+    // The record's bytes as they stand in the input, without the line end.
+    std::string_view raw;
+    // Nothing in the record is quoted, so raw holds the fields exactly as
+    // they are and can be written out as it stands.
+    bool plain = false;
+    // An empty line: no fields at all.
+    bool blank = false;
+    // The line ends the record holds, its own included (CRLF counts once).
+    int lineEnds = 0;
+    // The record's own line end: "\n", "\r\n", "\r", or empty at the end of
+    // the input.
+    std::string_view lineEnd;
+};
+
+enum class SplitResult : std::uint8_t {
+    kRecord,    // record and consumed are set
+    kNeedMore,  // the text ends inside a record (or between CR and a possible LF)
+    kEnd,       // atEnd and nothing left
+    kFault,     // fault() and faultLineEnds() say what and where
+};
+
+class CsvSplitter {
+public:
+    // text: the unconsumed bytes; atEnd: nothing follows them. A record that
+    // text holds only in part is checked against the limits as far as it
+    // goes, so a caller that keeps adding bytes gets the fault in time.
+    SplitResult next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
+
+    CsvFault fault() const { return fault_; }
+    // Line ends between the start of the faulty record and the fault: zero
+    // for the length faults and an unclosed quote, which are reported on the
+    // line the record begins.
+    int faultLineEnds() const { return faultLineEnds_; }
+
+private:
+    SplitResult splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
+    SplitResult failWith(CsvFault fault, int lineEnds);
+
+    std::string storage_;
+    std::vector<std::size_t> fieldEnds_;
+    CsvFault fault_ = CsvFault::kNone;
+    int faultLineEnds_ = 0;
+};
+
+// The name of a fault as the tool's messages give it.
+std::string_view DescribeCsvFault(CsvFault fault);
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+// One row's or one command line's delivery calculation as the tool reports
+// it: the status word, what happened, and the delivery date text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/deliveryoutcome.h"
+#include "datelogic/calendar.h"
+#include "datelogic/delivery.h"
+
+namespace cli {
+
+enum class RowReason : std::uint8_t {
+    kNone,  // a plain date
+    kNotANumber,
+    kShiftOutOfRange,
+    kBeforeYear1,
+    kAfterYear9999,
+    kOverflow,
+    kInvalidStart,
+    kUnknownUnit,
+};
+
+// The reason column's words: empty for kNone.
+std::string_view ReasonText(RowReason reason);
+
+struct RowOutcome {
+    DeliveryStatus status = DeliveryStatus::kInvalid;
+    RowReason reason = RowReason::kNone;
+    // The calculation's, when the start and the unit could be read.
+    datelogic::DeliveryResult result{};
+    // The delivery text: the date text, "?Month? 0, 0" before year 1, or empty.
+    std::string_view text() const { return result.text; }
+};
+
+// Reads the start and unit as the tool does (cli/toolinput.h) and runs the
+// calculation.
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today);
+
+// The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
+// outcome has no date.
+class IsoDeliveryDate {
+public:
+    explicit IsoDeliveryDate(const RowOutcome& outcome);
+    std::string_view view() const { return {chars_.data(), size_}; }
+
+private:
+    std::array<char, 10> chars_{};
+    std::size_t size_ = 0;
+};
+
+}  // namespace cli
