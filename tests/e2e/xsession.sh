@@ -48,23 +48,6 @@ wait_for() {
     return 1
 }
 
-# Like wait_for, for a condition known to be false at the time (ms) $2, and
-# sets became_true_after to the start of the last check that found it false:
-# it became true after that moment. Paired with the time after a later wait,
-# this never measures the span between two appearances shorter than it was.
-wait_for_noting() {
-    local deadline=$(($(now_ms) + $1 * 100)) checked
-    became_true_after=$2
-    shift 2
-    while :; do
-        checked=$(now_ms)
-        "$@" >/dev/null 2>&1 && return 0
-        became_true_after=$checked
-        ((checked < deadline)) || return 1
-        sleep 0.02
-    done
-}
-
 # libfaketime, for a program whose wall clock should start at a given time:
 # preloaded directly with FAKETIME set. The faketime wrapper keeps a named
 # semaphore per process id in /dev/shm that outlives it when it is killed, and

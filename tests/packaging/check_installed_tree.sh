@@ -170,10 +170,15 @@ started_at=$(now_ms)
 program_pid=$!
 started+=("$program_pid")
 
-# The splash was still absent when the last check that missed it began, so
-# the hold measured from then is never shorter than it was.
-wait_for_noting 100 "$started_at" window_titled "$splash_title" || fail "no splash window within 10 s"
-splash_at=$became_true_after
+# Polled without pauses, and the hold timed from the start of the last look
+# that missed the splash (it was still absent then): never shorter than it was.
+missed_at=$started_at
+until checked=$(now_ms) && window_titled "$splash_title" >/dev/null; do
+    missed_at=$checked
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its splash appeared"
+    (($(now_ms) - started_at < 10000)) || fail "no splash window within 10 s"
+done
+splash_at=$missed_at
 wait_for 300 window_titled "$main_title" || fail "no main window '$main_title'"
 main=$(window_titled "$main_title")
 held=$(($(now_ms) - splash_at))
