@@ -65,4 +65,10 @@ DateValue AddYearsToDate(DateValue date, Extended years);
 std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months);
 std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years);
 
+// The calendar part of those shifts, by a whole count: the month or year
+// moves and the day is clamped to the new month's length. None for a null
+// date, or when the year leaves 1..9999.
+std::optional<CalendarDate> ShiftMonths(CalendarDate date, std::int64_t months);
+std::optional<CalendarDate> ShiftYears(CalendarDate date, std::int64_t years);
+
 }  // namespace datelogic

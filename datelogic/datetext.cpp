@@ -4,12 +4,18 @@
 
 namespace datelogic {
 
-const char* CalculateMonth(std::uint16_t month)
-{
-    static constexpr const char* kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                               "July",    "August",   "September", "October", "November", "December"};
-    return month >= 1 && month <= 12 ? kNames[month - 1] : "?Month?";
-}
+namespace {
+
+// Index 0 is the name for any number but 1..12.
+constexpr std::string_view kMonthNames[13] = {"?Month?", "January", "February", "March",     "April",
+                                              "May",     "June",    "July",     "August",    "September",
+                                              "October", "November", "December"};
+
+std::string_view MonthName(std::uint16_t month) { return kMonthNames[month >= 1 && month <= 12 ? month : 0]; }
+
+}  // namespace
+
+const char* CalculateMonth(std::uint16_t month) { return MonthName(month).data(); }
 
 namespace {
 
@@ -31,11 +37,10 @@ char* writeDecimal(char* out, std::uint16_t value)
 
 DateText::DateText(CalendarDate date)
 {
-    const char* name = CalculateMonth(date.month);
-    const std::size_t nameLength = std::strlen(name);  // [7, 9]
+    const std::string_view name = MonthName(date.month);  // [7, 9] characters
     char* const begin = chars_.data();
-    std::memcpy(begin, name, nameLength);
-    char* end = begin + nameLength;
+    std::memcpy(begin, name.data(), name.size());
+    char* end = begin + name.size();
     *end++ = ' ';
     end = writeDecimal(end, date.day);  // [1, 5] digits
     *end++ = ',';

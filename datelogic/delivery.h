@@ -41,4 +41,10 @@ struct DeliveryResult {
 DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
                                  char decimalSeparator);
 
+// The same calculation without the shortcut CalculateDelivery takes for
+// whole-number durations: every text through the extended-precision rules.
+// It gives the same result for every input; tests compare the two.
+DeliveryResult CalculateDeliveryByGeneralRules(CalendarDate start, std::string_view durationText, int unitIndex,
+                                               char decimalSeparator);
+
 }  // namespace datelogic
