@@ -66,6 +66,15 @@ public:
             grow(1);
         bytes_[size_++] = c;
     }
+    // Room for at least more bytes at the end, written from the pointer
+    // returned and ended with commit.
+    char* claim(std::size_t more)
+    {
+        if (capacity_ - size_ < more)
+            grow(more);
+        return bytes_.get() + size_;
+    }
+    void commit(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
     std::string_view view() const { return {bytes_.get(), size_}; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
@@ -197,22 +206,31 @@ std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, OutputBuffe
             AppendCsvField(out, row.fields[i]);
         }
     }
-    out.push_back(',');
+    // The columns added, written in place: a comma, the date text quoted
+    // (it always holds ", " and never a quote) or the ISO date, a comma, the
+    // status, the reason column, the line end.
+    constexpr std::size_t kAddedBytesAtMost = 1 + (datelogic::DateText::kCapacity + 2) + 1 + 8 + 1 + 40 + 2;
+    char* p = out.claim(kAddedBytesAtMost);
+    const auto put = [&p](std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    };
+    *p++ = ',';
     if (options_.format == DeliveryDateFormat::kIso) {
-        out.append(IsoDeliveryDate(outcome).view());
+        put(IsoDeliveryDate(outcome).view());
     } else if (!outcome.text().empty()) {
-        // A date text always holds ", " and never a quote.
-        out.push_back('"');
-        out.append(outcome.text());
-        out.push_back('"');
+        *p++ = '"';
+        put(outcome.text());
+        *p++ = '"';
     }
-    out.push_back(',');
-    out.append(StatusName(outcome.status));
+    *p++ = ',';
+    put(StatusName(outcome.status));
     if (options_.reasonColumn) {
-        out.push_back(',');
-        out.append(ReasonText(outcome.reason));
+        *p++ = ',';
+        put(ReasonText(outcome.reason));
     }
-    out.append(lineEnd_);
+    put(lineEnd_);
+    out.commit(p);
     return std::nullopt;
 }
 

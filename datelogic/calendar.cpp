@@ -94,24 +94,6 @@ CalendarDate DecomposeByMilliseconds(DateValue value)
 
 }  // namespace
 
-bool LeapYear(std::uint16_t year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month)
-{
-    constexpr std::uint16_t kLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && LeapYear(year) ? 29 : kLength[month];
-}
-
-bool IsComposable(std::uint16_t year, std::uint16_t month, std::uint16_t day)
-{
-    return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
-}
-
 DateValue ComposeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
     if (!IsComposable(year, month, day))

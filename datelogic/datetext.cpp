@@ -22,15 +22,10 @@ namespace {
 // Writes the plain decimal digits of value (at most five) and returns the end.
 char* writeDecimal(char* out, std::uint16_t value)
 {
-    char reversed[5];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0)
-        *out++ = reversed[--count];
-    return out;
+    const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+    for (int i = count; i-- > 0; value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + count;
 }
 
 }  // namespace
