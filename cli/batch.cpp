@@ -218,9 +218,9 @@ std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, OutputBuffe
     *p++ = ',';
     if (options_.format == DeliveryDateFormat::kIso) {
         put(IsoDeliveryDate(outcome).view());
-    } else if (!outcome.text().empty()) {
+    } else if (outcome.hasText()) {
         *p++ = '"';
-        put(outcome.text());
+        p = datelogic::WriteDateText(outcome.result.date, p);
         *p++ = '"';
     }
     *p++ = ',';

@@ -30,18 +30,21 @@ char* writeDecimal(char* out, std::uint16_t value)
 
 }  // namespace
 
-DateText::DateText(CalendarDate date)
+char* WriteDateText(CalendarDate date, char* out)
 {
     const std::string_view name = MonthName(date.month);  // [7, 9] characters
-    char* const begin = chars_.data();
-    std::memcpy(begin, name.data(), name.size());
-    char* end = begin + name.size();
+    std::memcpy(out, name.data(), name.size());
+    char* end = out + name.size();
     *end++ = ' ';
     end = writeDecimal(end, date.day);  // [1, 5] digits
     *end++ = ',';
     *end++ = ' ';
-    end = writeDecimal(end, date.year);  // [1, 5] digits: at most 9 + 1 + 5 + 2 + 5 = 22
-    size_ = static_cast<std::uint8_t>(end - begin);
+    return writeDecimal(end, date.year);  // [1, 5] digits: at most 9 + 1 + 5 + 2 + 5 = 22
+}
+
+DateText::DateText(CalendarDate date)
+{
+    size_ = static_cast<std::uint8_t>(WriteDateText(date, chars_.data()) - chars_.data());
 }
 
 std::string MakeDateString(std::uint16_t year, std::uint16_t month, std::uint16_t day)
