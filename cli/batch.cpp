@@ -75,6 +75,11 @@ public:
         return bytes_.get() + size_;
     }
     void commit(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+    void reserve(std::size_t capacity)
+    {
+        if (capacity > capacity_)
+            grow(capacity - size_);
+    }
     std::string_view view() const { return {bytes_.get(), size_}; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
@@ -83,7 +88,7 @@ private:
     void grow(std::size_t more)
     {
         const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t{64 * 1024}});
-        auto larger = std::make_unique<char[]>(capacity);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
         if (size_ > 0)
             std::memcpy(larger.get(), bytes_.get(), size_);
         bytes_ = std::move(larger);
@@ -292,7 +297,7 @@ PumpResult RecordPump::run(ByteReader& reader, std::uint64_t startOffset, std::u
     PumpResult result;
     result.stoppedAt = startOffset;
     std::size_t capacity = kReadBytes;
-    auto buffer = std::make_unique<char[]>(capacity);
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t begin = 0;
     std::size_t end = 0;
     bool byteOrderMarkChecked = startOffset != 0;
@@ -312,7 +317,7 @@ PumpResult RecordPump::run(ByteReader& reader, std::uint64_t startOffset, std::u
                 const std::size_t grown = std::min(capacity * 2, kMaxRawRecordBytes + kReadBytes);
                 if (grown == capacity)
                     return fail(kExitBadData, 0, std::string(DescribeCsvFault(CsvFault::kRowTooLong)));
-                auto larger = std::make_unique<char[]>(grown);
+                auto larger = std::make_unique_for_overwrite<char[]>(grown);
                 std::memcpy(larger.get(), buffer.get(), end);
                 buffer = std::move(larger);
                 capacity = grown;
@@ -495,6 +500,9 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t part
             return result;
         }
         result->assumedStart = *start;
+        // A row grows by its added columns, so a part's output is about
+        // twice its input; reserved at once, it is never copied to grow.
+        result->output.reserve(std::min(2 * partBytes + (partBytes >> 2), std::size_t{64} << 20));
         RowFormat partFormat = format;
         RecordPump pump(partFormat, result->output);
         ByteReader reader = ByteReader::FromOffset(fd, *start);
