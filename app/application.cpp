@@ -81,13 +81,13 @@ Application::Application(Services services)
 
 void Application::ShowErrorReport(const QString& message) const { reportError_(message); }
 
-void Application::RequestHelp(std::uintptr_t owner, std::uint32_t command,
+bool Application::RequestHelp(std::uintptr_t owner, std::uint32_t command,
                               std::uintptr_t data) const
 {
     if (!helpFile_.startsWith('/'))
         throw std::runtime_error(
             "Help is not available: the program file's own path cannot be read");
-    requestHelp_(owner, helpFile_.constData(), command, data);
+    return requestHelp_(owner, helpFile_.constData(), command, data);
 }
 
 void Application::RunHandler(const std::function<void()>& handler) noexcept

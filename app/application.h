@@ -61,10 +61,11 @@ public:
     void ShowErrorReport(const QString& message) const;
 
     // Asks the help viewer about the help file on behalf of the window whose
-    // native id is owner (0: none). The viewer answers for itself. Fails
-    // when the help file name is not a full path, which no request may
-    // name: the program's own path could not be read.
-    void RequestHelp(std::uintptr_t owner, std::uint32_t command, std::uintptr_t data) const;
+    // native id is owner (0: none). The viewer answers for itself; false when
+    // the request could not be handed on to it. Fails when the help file
+    // name is not a full path, which no request may name: the program's own
+    // path could not be read.
+    bool RequestHelp(std::uintptr_t owner, std::uint32_t command, std::uintptr_t data) const;
 
     // Runs a handler for an event that Qt dispatched. The outermost handler
     // ends at its first failure, which is reported once it has ended. A

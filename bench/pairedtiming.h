@@ -1,5 +1,6 @@
 // Times our routine and a reference in the same benchmark, pass by pass in
-// alternating order, and reports both per-item times and their ratio.
+// alternating order, and reports both per-item times and their ratio; the
+// counters carry the reference's name.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,14 @@
 #include "mainwindow/controls.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <utility>
 
 namespace mainwindow {
 
@@ -36,6 +44,150 @@ QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex
     if (!index.isValid() && (command & QItemSelectionModel::Clear))
         return QItemSelectionModel::NoUpdate;
     return command;
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::Paste(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    QString text = QGuiApplication::clipboard()->text(mode);
+    qsizetype kept = text.size();
+    while (kept > 0 && (text.at(kept - 1) == u'\n' || text.at(kept - 1) == u'\r'))
+        --kept;
+    text.truncate(kept);
+    if (text.isEmpty() && !hasSelectedText())
+        return;
+    insert(text);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->matches(QKeySequence::Paste) || isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Ctrl+Shift+Insert pastes the selection where the system has one.
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           event->key() == Qt::Key_Insert &&
+                           event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    Paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    event->accept();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::MiddleButton || isReadOnly() ||
+        !QGuiApplication::clipboard()->supportsSelection()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    deselect();
+    Paste(QClipboard::Selection);
+    event->accept();
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (menu == nullptr)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own paste command is the one wired to QLineEdit::paste.
+    for (QAction* action : menu->actions()) {
+        const bool paste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                           disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (paste)
+            connect(action, &QAction::triggered, this, [this] { Paste(); });
+    }
+    menu->popup(event->globalPos());
+}
+
+namespace {
+
+// The year box and the month list as assistive technology sees them. Qt's own combo box on Linux
+// gives its shown text as its name, expecting a label to name it; the box
+// have none, so each is named by its accessible name and its text is its
+// value.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // The drop-down list, then the text field.
+    int childCount() const override { return box()->lineEdit() != nullptr ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1 && box()->lineEdit() != nullptr)
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int index = 0; index < childCount(); ++index) {
+            if (this->child(index) == child)
+                return index;
+        }
+        return -1;
+    }
+};
+
+QAccessibleInterface* ComboBoxFactory(const QString& className, QObject* object)
+{
+    if ((className == QLatin1String("mainwindow::TComboBox") ||
+         className == QLatin1String("mainwindow::TDropDownList")) &&
+        object != nullptr)
+        return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+void InstallComboBoxAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(ComboBoxFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace
+
+TDropDownList::TDropDownList(QWidget* parent) : QComboBox(parent) { InstallComboBoxAccessibility(); }
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), edit_(new TEdit(this))
+{
+    InstallComboBoxAccessibility();
+    setLineEdit(edit_);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!editingEnds_)
+            emit picked();
+    });
+}
+
+void TComboBox::focusOutEvent(QFocusEvent* event)
+{
+    const bool outer = std::exchange(editingEnds_, true);
+    QComboBox::focusOutEvent(event);
+    editingEnds_ = outer;
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool ends = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool outer = std::exchange(editingEnds_, editingEnds_ || ends);
+    QComboBox::keyPressEvent(event);
+    editingEnds_ = outer;
 }
 
 }  // namespace mainwindow

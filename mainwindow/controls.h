@@ -1,7 +1,10 @@
 // Small control kinds the main window needs beyond the stock Qt widgets.
 #pragma once
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace mainwindow {
@@ -30,6 +33,54 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+};
+
+// A single-line edit box. A paste drops the line ends at the end of the
+// pasted text, which a copy from a spreadsheet or a terminal brings along and
+// which the user cannot see; every other character is kept. Covers the
+// paste keys, the context menu and the middle button.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// A drop-down list of entries only, no typing. Like TComboBox it is named by
+// its accessible name, its shown entry being its value.
+class TDropDownList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDropDownList(QWidget* parent);
+};
+
+// A combo box with an editable text field (a TEdit). picked() follows the
+// user's pick of an entry only: Qt also raises activated() when the editing
+// ends (the focus leaves, Enter) on a text that matches an entry, which is
+// no pick and must not count as a second change.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget* parent);
+
+    TEdit* Edit() const { return edit_; }
+
+signals:
+    void picked();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TEdit* edit_;
+    bool editingEnds_ = false;
 };
 
 }  // namespace mainwindow

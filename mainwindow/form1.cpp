@@ -1,6 +1,5 @@
 #include "mainwindow/form1.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +34,8 @@
 #include "mainwindow/steadycaret.h"
 #include "mainwindow/tcalendar.h"
 
+using mainwindow::TComboBox;
+using mainwindow::TEdit;
 using mainwindow::TLabel;
 using mainwindow::TListBox;
 
@@ -120,7 +121,7 @@ void TForm1::createControls()
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
     Label1->setFont(app::PixelFont(16, true, true));
 
-    cbStartMonth = place(new QComboBox(client), "cbStartMonth", 56, 73, 81, 21);
+    cbStartMonth = place(new mainwindow::TDropDownList(client), "cbStartMonth", 56, 73, 81, 21);
     for (std::uint16_t month = 1; month <= 12; ++month)
         cbStartMonth->addItem(QString::fromLatin1(datelogic::CalculateMonth(month)));
     mainwindow::SetHint(cbStartMonth, QStringLiteral("Starting Month|Select Starting Month"), true);
@@ -129,15 +130,19 @@ void TForm1::createControls()
     ebStartDate->setReadOnly(true);
     ebStartDate->setFocusPolicy(Qt::ClickFocus);
     mainwindow::SetHint(ebStartDate, QStringLiteral("Starting Date|Starting Date Selected"), true);
+    // Its hint's short part is the heading's text: a name of its own.
+    ebStartDate->setAccessibleName(QStringLiteral("Selected Starting Date"));
 
-    cbStartYear = place(new QComboBox(client), "cbStartYear", 248, 73, 55, 21);
-    cbStartYear->setEditable(true);
+    cbStartYear = place(new TComboBox(client), "cbStartYear", 248, 73, 55, 21);
     // The text is the user's alone: no completion, nothing added on Enter.
     cbStartYear->setCompleter(nullptr);
     cbStartYear->setInsertPolicy(QComboBox::NoInsert);
     cbStartYear->lineEdit()->setMaxLength(kUnlimitedTextLength);
     mainwindow::HoldCaretStillWhenLong(cbStartYear->lineEdit());
     mainwindow::SetHint(cbStartYear, QStringLiteral("Starting Year|Starting Year Selected"), true);
+    // The text field is what a screen reader meets inside the box.
+    cbStartYear->lineEdit()->setAccessibleName(cbStartYear->accessibleName());
+    cbStartYear->lineEdit()->setAccessibleDescription(cbStartYear->accessibleDescription());
 
     calStartMonth = place(new TCalendar(application_, today_, client), "calStartMonth", 56, 99, 249, 120);
     calStartMonth->SetStartOfWeek(0);
@@ -158,7 +163,7 @@ void TForm1::createControls()
 
     Label3 = label("Label3", QStringLiteral("Delivery:"), 41, 283, 41, 13, leftAligned);
 
-    ebDelivery = place(new QLineEdit(client), "ebDelivery", 89, 279, 49, 21);
+    ebDelivery = place(new TEdit(client), "ebDelivery", 89, 279, 49, 21);
     ebDelivery->setMaxLength(kUnlimitedTextLength);
     mainwindow::HoldCaretStillWhenLong(ebDelivery);
     mainwindow::SetHint(ebDelivery,
@@ -210,6 +215,11 @@ void TForm1::createControls()
     StatusText->setObjectName(QStringLiteral("StatusText"));
     Status->addWidget(StatusText, 1);
     setStatusBar(Status);
+
+    // Enter presses the focused button, as on a form of this kind; Space does
+    // already. Outside a dialog Qt leaves this off.
+    for (QPushButton* button : {buHelp, buCopyStart, buCopyDelivery})
+        button->setAutoDefault(true);
 
     fitToFace();
 
@@ -302,7 +312,7 @@ void TForm1::wireEvents()
     connect(cbStartMonth, &QComboBox::activated, &wiring_, [this] { dispatch(&TForm1::cbStartMonthChange); });
     connect(cbStartYear->lineEdit(), &QLineEdit::textEdited, &wiring_,
             [this] { dispatch(&TForm1::cbStartYearChange); });
-    connect(cbStartYear, &QComboBox::activated, &wiring_, [this] { dispatch(&TForm1::cbStartYearChange); });
+    connect(cbStartYear, &TComboBox::picked, &wiring_, [this] { dispatch(&TForm1::cbStartYearChange); });
     cbStartYear->installEventFilter(this);
     cbStartYear->lineEdit()->installEventFilter(this);
 
@@ -466,8 +476,13 @@ void TForm1::SetStartYearCb(std::uint16_t year)
 
 void TForm1::MakeStartDateString()
 {
-    ebStartDate->setText(FromStd(datelogic::MakeDateString(
-        calStartMonth->Year(), calStartMonth->Month(), calStartMonth->Day())));
+    const QString text = FromStd(datelogic::MakeDateString(
+        calStartMonth->Year(), calStartMonth->Month(), calStartMonth->Day()));
+    // Every calculation nested in a calendar's notification comes here; the
+    // same text again would only repaint the box.
+    if (text == ebStartDate->text())
+        return;
+    ebStartDate->setText(text);
     ebStartDate->setCursorPosition(0);  // show the text from its start
 }
 
@@ -493,14 +508,12 @@ void TForm1::ClearDeliveryInfo() { setDeliveryText(QString()); }
 
 void TForm1::setDeliveryText(const QString& text)
 {
-    const bool changed = text != ebDeliveryDate->text();
-    ebDeliveryDate->setText(text);
-    ebDeliveryDate->setCursorPosition(0);
-    if (changed) {
-        // Tells assistive technology that the result changed, so a screen
-        // reader can speak the new delivery date.
-        QAccessibleValueChangeEvent announcement(ebDeliveryDate, text);
-        QAccessible::updateAccessibility(&announcement);
+    // Only a new text is written. The box's own notice of the change is what
+    // assistive technology hears (over AT-SPI: text-changed with the new
+    // date), once per change rather than once per nested calculation.
+    if (text != ebDeliveryDate->text()) {
+        ebDeliveryDate->setText(text);
+        ebDeliveryDate->setCursorPosition(0);
     }
     emit deliveryTextSet(text);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "datelogic/calendar.h"
+#include "mainwindow/controls.h"
 
 class QAction;
 class QComboBox;
@@ -52,12 +53,12 @@ public:
     mainwindow::TLabel* Label1;
     QComboBox* cbStartMonth;
     QLineEdit* ebStartDate;
-    QComboBox* cbStartYear;
+    mainwindow::TComboBox* cbStartYear;
     TCalendar* calStartMonth;
     mainwindow::TLabel* Label2;
     mainwindow::TListBox* lbDeliveryPeriod;
     mainwindow::TLabel* Label3;
-    QLineEdit* ebDelivery;
+    mainwindow::TEdit* ebDelivery;
     mainwindow::TLabel* Label4;
     mainwindow::TLabel* Label5;
     QLineEdit* ebDeliveryDate;

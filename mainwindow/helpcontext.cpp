@@ -1,7 +1,11 @@
 #include "mainwindow/helpcontext.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 #include <QWidget>
+#include <stdexcept>
+#include <string>
 
 #include "app/application.h"
 #include "platform/programfile.h"
@@ -15,12 +19,32 @@ namespace {
 
 constexpr const char* kHelpContextProperty = "kestruneHelpContext";
 
+// Why the viewer could not be started, as the error report says it.
+std::string viewerFailure()
+{
+    const QString viewer = QFile::decodeName(platform::HelpViewerPath().c_str());
+    const QFileInfo file(viewer);
+    QString reason;
+    if (viewer.isEmpty())
+        reason = QStringLiteral("Cannot show help: the help viewer cannot be found");
+    else if (!file.exists())
+        reason = QStringLiteral("Cannot show help: the help viewer %1 is missing").arg(viewer);
+    else if (!file.isFile() || !file.isExecutable())
+        reason = QStringLiteral("Cannot show help: the help viewer %1 is not executable").arg(viewer);
+    else
+        reason = QStringLiteral("Cannot show help: the help viewer %1 could not be started").arg(viewer);
+    return reason.toStdString();
+}
+
+// A request the viewer never gets would otherwise do nothing at all: it
+// fails the handler, so the error report says so.
 void requestHelp(const app::Application& application, QWidget* owner, std::uint32_t command,
                  std::uintptr_t data)
 {
     const std::uintptr_t ownerId =
         owner != nullptr ? static_cast<std::uintptr_t>(owner->window()->winId()) : 0;
-    application.RequestHelp(ownerId, command, data);
+    if (!application.RequestHelp(ownerId, command, data))
+        throw std::runtime_error(viewerFailure());
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ int EnclosingHelpContext(const QWidget* widget);
 
 // Requests to the help viewer about the application's help file, on behalf of
 // the owner's window. A help file name that is not a full path (the
-// program's own path could not be read) is a failure.
+// program's own path could not be read) is a failure, and so is a viewer that
+// cannot be started (missing, not executable): std::runtime_error naming it,
+// for the error report.
 void ShowHelpTopic(const app::Application& application, QWidget* owner, int topic);
 void ShowHelpContents(const app::Application& application, QWidget* owner);
 

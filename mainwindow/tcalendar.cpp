@@ -2,57 +2,63 @@
 
 #include <QAccessible>
 #include <QDate>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 #include <array>
 
 #include "app/application.h"
 #include "datelogic/datetext.h"
+#include "mainwindow/calendaraccessible.h"
 
 namespace {
 
-constexpr int kColumns = 7;
-constexpr int kRows = 7;  // the heading and six week rows
+constexpr int kColumns = TCalendar::kColumns;
+constexpr int kRows = TCalendar::kRows;  // the heading and six week rows
 constexpr int kGridLine = 1;
+constexpr int kFocusRing = 2;  // the focused selected cell's inner ring
 
-// The cell sizes follow the client size, rounded down; what the rounding
-// leaves over stays at the right and bottom edges, outside the grid.
+// The cell sizes follow the client size (inside the frame), rounded down; the
+// last column and the last row take up what the rounding leaves over.
 struct Grid {
+    QRect client;
     int columnWidth;  // [0, width / 7]
     int rowHeight;    // [0, height / 7]
 
-    explicit Grid(QSize client)
-        : columnWidth(std::max(0, (client.width() - (kColumns - 1) * kGridLine) / kColumns)),
-          rowHeight(std::max(0, (client.height() - (kRows - 1) * kGridLine) / kRows))
+    explicit Grid(QRect area)
+        : client(area),
+          columnWidth(std::max(0, (area.width() - (kColumns - 1) * kGridLine) / kColumns)),
+          rowHeight(std::max(0, (area.height() - (kRows - 1) * kGridLine) / kRows))
     {
     }
+
+    int columnLeft(int column) const { return client.left() + column * (columnWidth + kGridLine); }
+    int rowTop(int row) const { return client.top() + row * (rowHeight + kGridLine); }
 
     QRect cell(int row, int column) const
     {
-        return {column * (columnWidth + kGridLine), row * (rowHeight + kGridLine), columnWidth,
-                rowHeight};
+        const int left = columnLeft(column);
+        const int top = rowTop(row);
+        const int width = column == kColumns - 1 ? client.right() + 1 - left : columnWidth;
+        const int height = row == kRows - 1 ? client.bottom() + 1 - top : rowHeight;
+        return {left, top, width, height};
     }
-
-    int width() const { return kColumns * columnWidth + (kColumns - 1) * kGridLine; }
-    int height() const { return kRows * rowHeight + (kRows - 1) * kGridLine; }
 
     // Row and column of the cell under the point; false on a grid line or
     // outside the grid.
     bool cellAt(QPoint point, int& row, int& column) const
     {
-        if (columnWidth == 0 || rowHeight == 0 || point.x() < 0 || point.y() < 0)
+        if (columnWidth == 0 || rowHeight == 0 || !client.contains(point))
             return false;
-        const int columnPitch = columnWidth + kGridLine;
-        const int rowPitch = rowHeight + kGridLine;
-        column = point.x() / columnPitch;
-        row = point.y() / rowPitch;
-        return column < kColumns && row < kRows && point.x() % columnPitch < columnWidth &&
-               point.y() % rowPitch < rowHeight;
+        const int x = point.x() - client.left();  // [0, width)
+        const int y = point.y() - client.top();   // [0, height)
+        column = std::min(x / (columnWidth + kGridLine), kColumns - 1);
+        row = std::min(y / (rowHeight + kGridLine), kRows - 1);
+        return (column == kColumns - 1 || x - column * (columnWidth + kGridLine) < columnWidth) &&
+               (row == kRows - 1 || y - row * (rowHeight + kGridLine) < rowHeight);
     }
 };
 
@@ -76,31 +82,59 @@ int FirstDayColumn(datelogic::CalendarDate date, int startOfWeek)
     return (weekday - startOfWeek + 7) % 7;
 }
 
-// The day number shown in a cell; 0 for the heading and the blank cells.
-int DayInCell(datelogic::CalendarDate date, int startOfWeek, int row, int column)
+QStaticText PlainText(const QString& text, const QFont& font)
 {
-    if (row < 1)
-        return 0;
-    const int index = (row - 1) * kColumns + column;  // [0, 41]
-    const int day = index - FirstDayColumn(date, startOfWeek) + 1;  // [-5, 42]
-    return day >= 1 && day <= datelogic::DaysInMonth(date.year, date.month) ? day : 0;
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
+
+void DrawCentred(QPainter& painter, const QRect& cell, const QStaticText& text)
+{
+    const QSizeF size = text.size();
+    painter.drawStaticText(QPointF(cell.x() + (cell.width() - size.width()) / 2,
+                                   cell.y() + (cell.height() - size.height()) / 2),
+                           text);
 }
 
 }  // namespace
 
 TCalendar::TCalendar(app::Application& application, datelogic::CalendarDate today,
                      QWidget* parent)
-    : QWidget(parent), application_(application), state_(today)
+    : QFrame(parent), application_(application), state_(today)
 {
+    // A frame like the list box's, so the grid reads as one control.
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    mainwindow::InstallCalendarAccessibility();
 }
 
-void TCalendar::SetYear(long long year) { apply(state_.writeYear(year)); }
-void TCalendar::SetMonth(long long month) { apply(state_.writeMonth(month)); }
-void TCalendar::SetDay(long long day) { apply(state_.writeDay(day)); }
-void TCalendar::TakeDate(datelogic::CalendarDate date) { apply(state_.takeDate(date)); }
+void TCalendar::SetYear(long long year)
+{
+    const datelogic::CalendarDate before = state_.date();
+    apply(before, state_.writeYear(year));
+}
+
+void TCalendar::SetMonth(long long month)
+{
+    const datelogic::CalendarDate before = state_.date();
+    apply(before, state_.writeMonth(month));
+}
+
+void TCalendar::SetDay(long long day)
+{
+    const datelogic::CalendarDate before = state_.date();
+    apply(before, state_.writeDay(day));
+}
+
+void TCalendar::TakeDate(datelogic::CalendarDate date)
+{
+    const datelogic::CalendarDate before = state_.date();
+    apply(before, state_.takeDate(date));
+}
 
 void TCalendar::SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
@@ -121,21 +155,35 @@ QSize TCalendar::sizeHint() const
         widest = std::max(widest, metrics.horizontalAdvance(WeekdayHeading(weekday)));
     const int columnWidth = widest + 2 * metrics.averageCharWidth();
     const int rowHeight = metrics.height() + 2;
-    return {kColumns * columnWidth + (kColumns - 1) * kGridLine,
-            kRows * rowHeight + (kRows - 1) * kGridLine};
+    const int frame = 2 * frameWidth();
+    return {kColumns * columnWidth + (kColumns - 1) * kGridLine + frame,
+            kRows * rowHeight + (kRows - 1) * kGridLine + frame};
 }
 
-void TCalendar::apply(bool changed)
+QRect TCalendar::CellRect(int row, int column) const { return Grid(contentsRect()).cell(row, column); }
+
+int TCalendar::DayInCell(int row, int column) const
+{
+    if (row < 1 || row >= kRows || column < 0 || column >= kColumns)
+        return 0;
+    const int index = (row - 1) * kColumns + column;  // [0, 41]
+    const int day = index - FirstDayColumn(state_.date(), startOfWeek_) + 1;  // [-5, 42]
+    return day >= 1 && day <= datelogic::DaysInMonth(state_.year(), state_.month()) ? day : 0;
+}
+
+QString TCalendar::HeadingText(int column) const
+{
+    return WeekdayHeading((startOfWeek_ + column) % kColumns);
+}
+
+void TCalendar::apply(datelogic::CalendarDate before, bool changed)
 {
     if (!changed)
         return;
     update();
-    // Only built when assistive technology listens; Qt drops it otherwise.
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent announcement(
-            this, QString::fromStdString(datelogic::MakeDateString(state_.date())));
-        QAccessible::updateAccessibility(&announcement);
-    }
+    // Only when assistive technology listens; nothing is built otherwise.
+    if (QAccessible::isActive())
+        mainwindow::NotifyCalendarMoved(this, before);
     if (onChange_)
         onChange_();
 }
@@ -148,29 +196,79 @@ void TCalendar::selectByUser(long long day)
     application_.RunHandler([this, day] { SetDay(day); });
 }
 
-void TCalendar::paintEvent(QPaintEvent*)
+void TCalendar::layOutTexts() const
 {
-    QPainter painter(this);
+    if (textsLaidOut_)
+        return;
+    const QFont& shown = font();
+    for (int day = 1; day <= 31; ++day)
+        dayTexts_[day - 1] = PlainText(QString::number(day), shown);
+    for (int weekday = 0; weekday < kColumns; ++weekday)
+        headingTexts_[weekday] = PlainText(WeekdayHeading(weekday), shown);
+    textsLaidOut_ = true;
+}
+
+void TCalendar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
+        textsLaidOut_ = false;
+        background_ = QPixmap();
+    } else if (event->type() == QEvent::StyleChange || event->type() == QEvent::EnabledChange) {
+        background_ = QPixmap();
+    }
+    QFrame::changeEvent(event);
+}
+
+TCalendar::BackgroundKey TCalendar::backgroundKey() const
+{
+    return {size(),
+            devicePixelRatioF(),
+            palette().cacheKey(),
+            static_cast<int>(palette().currentColorGroup()),
+            font().key(),
+            startOfWeek_,
+            hasFocus()};
+}
+
+void TCalendar::paintBackground()
+{
+    const qreal ratio = devicePixelRatioF();
+    background_ = QPixmap(size() * ratio);
+    background_.setDevicePixelRatio(ratio);
+    QPainter painter(&background_);
     const QPalette& colours = palette();
-    const Grid grid(size());
+    const Grid grid(contentsRect());
 
     painter.fillRect(rect(), colours.base());
 
     const QColor lineColour = colours.color(QPalette::Mid);
     for (int column = 1; column < kColumns; ++column)
-        painter.fillRect(column * (grid.columnWidth + kGridLine) - kGridLine, 0, kGridLine,
-                         grid.height(), lineColour);
+        painter.fillRect(grid.columnLeft(column) - kGridLine, grid.client.top(), kGridLine,
+                         grid.client.height(), lineColour);
     for (int row = 1; row < kRows; ++row)
-        painter.fillRect(0, row * (grid.rowHeight + kGridLine) - kGridLine, grid.width(),
+        painter.fillRect(grid.client.left(), grid.rowTop(row) - kGridLine, grid.client.width(),
                          kGridLine, lineColour);
 
     painter.setPen(colours.color(QPalette::WindowText));
     for (int column = 0; column < kColumns; ++column) {
         const QRect cell = grid.cell(0, column);
         painter.fillRect(cell, colours.button());
-        painter.drawText(cell, Qt::AlignCenter, WeekdayHeading((startOfWeek_ + column) % 7));
+        DrawCentred(painter, cell, headingTexts_[(startOfWeek_ + column) % kColumns]);
     }
+    drawFrame(&painter);
+    painted_ = backgroundKey();
+}
 
+void TCalendar::paintEvent(QPaintEvent*)
+{
+    layOutTexts();
+    if (background_.isNull() || backgroundKey() != painted_)
+        paintBackground();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background_);
+
+    const QPalette& colours = palette();
+    const Grid grid(contentsRect());
     const int firstColumn = FirstDayColumn(state_.date(), startOfWeek_);
     const int days = datelogic::DaysInMonth(state_.year(), state_.month());
     for (int day = 1; day <= days; ++day) {
@@ -180,13 +278,15 @@ void TCalendar::paintEvent(QPaintEvent*)
         if (selected)
             painter.fillRect(cell, colours.highlight());
         painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(cell, Qt::AlignCenter, QString::number(day));
+        DrawCentred(painter, cell, dayTexts_[day - 1]);
         if (selected && hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = cell.adjusted(1, 1, -1, -1);
-            focus.backgroundColor = colours.color(QPalette::Highlight);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            // The keyboard focus: a ring in the selected text's colour along
+            // the cell's edges, plain against the highlight.
+            const QColor ring = colours.color(QPalette::HighlightedText);
+            painter.fillRect(cell.x(), cell.y(), cell.width(), kFocusRing, ring);
+            painter.fillRect(cell.x(), cell.bottom() + 1 - kFocusRing, cell.width(), kFocusRing, ring);
+            painter.fillRect(cell.x(), cell.y(), kFocusRing, cell.height(), ring);
+            painter.fillRect(cell.right() + 1 - kFocusRing, cell.y(), kFocusRing, cell.height(), ring);
         }
     }
 }
@@ -200,9 +300,9 @@ void TCalendar::mousePressEvent(QMouseEvent* event)
     event->accept();
     int row = 0;
     int column = 0;
-    if (!Grid(size()).cellAt(event->position().toPoint(), row, column))
+    if (!Grid(contentsRect()).cellAt(event->position().toPoint(), row, column))
         return;
-    if (const int day = DayInCell(state_.date(), startOfWeek_, row, column); day != 0)
+    if (const int day = DayInCell(row, column); day != 0)
         selectByUser(day);
 }
 

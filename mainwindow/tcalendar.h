@@ -1,12 +1,16 @@
 // TCalendar: a month calendar control. It shows one month as a 7 x 7 grid
-// (a heading row of abbreviated weekday names and six week rows), selects the
-// current day, and lets the user pick a day by mouse or arrow keys unless it
-// is read-only. The program's writes follow datelogic::CalendarState: they do
+// (a heading row of abbreviated weekday names and six week rows) inside a
+// frame, selects the current day, and lets the user pick a day by mouse or
+// arrow keys unless it is read-only. Assistive technology sees it as a table
+// of day cells (mainwindow/calendaraccessible.h). The program's writes follow datelogic::CalendarState: they do
 // nothing, fail with EConvertError and keep the date, or change the date and
 // call the change handler once, synchronously, before they return.
 #pragma once
 
-#include <QWidget>
+#include <QFrame>
+#include <QPixmap>
+#include <QStaticText>
+#include <array>
 #include <functional>
 
 #include "datelogic/calendarstate.h"
@@ -15,7 +19,7 @@ namespace app {
 class Application;
 }
 
-class TCalendar : public QWidget {
+class TCalendar : public QFrame {
     Q_OBJECT
 public:
     // The user's picks run as handlers of the application.
@@ -45,18 +49,52 @@ public:
 
     QSize sizeHint() const override;
 
+    // The grid, for painting, the mouse and assistive technology. Row 0 is
+    // the heading, rows 1 to 6 the weeks; the last column and row take up
+    // what the rounding of the cell size leaves, so the grid fills the frame.
+    static constexpr int kColumns = 7;
+    static constexpr int kRows = 7;
+    QRect CellRect(int row, int column) const;
+    // The day number shown in a cell; 0 for the heading and the blank cells.
+    int DayInCell(int row, int column) const;
+    // The heading of a column: the locale's abbreviated weekday name.
+    QString HeadingText(int column) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void apply(bool changed);
+    void apply(datelogic::CalendarDate before, bool changed);
     void selectByUser(long long day);
+    void layOutTexts() const;
+    void paintBackground();
 
     app::Application& application_;
     datelogic::CalendarState state_;
     bool readOnly_ = false;
     int startOfWeek_ = 0;
     std::function<void()> onChange_;
+    // The texts are laid out once, not on every paint: the day numbers and
+    // the weekday headings change only with the font or the locale.
+    mutable std::array<QStaticText, 31> dayTexts_;
+    mutable std::array<QStaticText, 7> headingTexts_;  // by weekday, 0 Sunday
+    mutable bool textsLaidOut_ = false;
+    // The frame, the grid lines and the heading row, painted once for the
+    // look they were painted with; each paint draws the days over them.
+    struct BackgroundKey {
+        QSize size;
+        qreal pixelRatio = 0;
+        qint64 palette = 0;
+        int colourGroup = -1;
+        QString font;
+        int startOfWeek = -1;
+        bool focused = false;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey backgroundKey() const;
+    QPixmap background_;
+    BackgroundKey painted_;
 };

@@ -85,7 +85,7 @@ bool WinHelpA([[maybe_unused]] std::uintptr_t owner, const char* helpFile,
     // The viewer's window stands on its own, so the owner goes no further.
     if (helpFile == nullptr)
         return false;
-    const std::string viewer = viewerPath();
+    const std::string viewer = HelpViewerPath();
     if (viewer.empty() || access(viewer.c_str(), X_OK) != 0)
         return false;
     const std::vector<std::string> arguments = viewerArguments(viewer, helpFile, command, data);
@@ -93,5 +93,7 @@ bool WinHelpA([[maybe_unused]] std::uintptr_t owner, const char* helpFile,
         return false;
     return startDetached(arguments);
 }
+
+std::string HelpViewerPath() { return viewerPath(); }
 
 }  // namespace platform

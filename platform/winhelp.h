@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -15,5 +16,9 @@ inline constexpr std::uint32_t kHelpContents = 3;  // data: 0
 // the request could be handed on; callers do not look at it.
 bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
               std::uintptr_t data);
+
+// The viewer program that WinHelpA starts: kestrune-help in the folder of the
+// running program file; empty when that folder cannot be found.
+std::string HelpViewerPath();
 
 }  // namespace platform

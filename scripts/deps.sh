@@ -17,6 +17,7 @@ test_packages=(
   fonts-liberation2 fonts-noto-core
   faketime man-db libxml2-utils file desktop-file-utils appstream
   dpkg-dev fakeroot lintian devscripts debootstrap locales
+  dbus at-spi2-core python3-pyatspi
 )
 
 case ${1:-} in

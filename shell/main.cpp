@@ -4,10 +4,11 @@
 
 #include "platform/standardstreams.h"
 #include "shell/startup.h"
+#include "shell/windowsystem.h"
 
 int main(int argc, char* argv[])
 {
     platform::OpenClosedStandardStreams();
-    QApplication application(argc, argv);
+    const auto application = shell::CreateApplication(argc, argv);
     return shell::RunGuarded(shell::RunProgram);
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "app/application.h"
+#include "bench/pairedtiming.h"
 #include "datelogic/delivery.h"
+#include "app/fonts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/tcalendar.h"
 
@@ -76,6 +78,61 @@ void BM_KeystrokeAndPaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeystrokeAndPaint);
+
+// A keystroke in a bare line edit whose change sets a second one, in a window
+// of the main window's font: what any form of two boxes costs to type into
+// and repaint.
+class BareEdits {
+public:
+    BareEdits()
+    {
+        window_.setFont(app::PixelFont(11));
+        input_ = new QLineEdit(QStringLiteral("1"), &window_);
+        input_->setGeometry(89, 279, 49, 21);
+        output_ = new QLineEdit(&window_);
+        output_->setGeometry(137, 361, 105, 21);
+        output_->setReadOnly(true);
+        QObject::connect(input_, &QLineEdit::textChanged, output_, [this](const QString& text) {
+            output_->setText(text == QStringLiteral("1") ? QStringLiteral("March 22, 2024")
+                                                         : QStringLiteral("June 28, 2024"));
+        });
+        window_.resize(361, 627);
+        window_.show();
+        input_->setFocus();
+        input_->end(false);
+        QCoreApplication::processEvents();
+    }
+    QLineEdit* input() const { return input_; }
+
+private:
+    QWidget window_;
+    QLineEdit* input_;
+    QLineEdit* output_;
+};
+
+// The painted keystroke of the main window against the bare pair, pass by
+// pass in the same run; the two windows alternate, so each paints in full.
+void BM_PaintedKeystrokeBesideBareEdits(benchmark::State& state)
+{
+    auto form = ReadyForm();
+    BareEdits bare;
+    bool typeInForm = true;
+    bool typeInBare = true;
+    bench::RunPaired(
+        state, 1,
+        [&] {
+            TypeOrDelete(form->ebDelivery, typeInForm);
+            QCoreApplication::processEvents();
+            typeInForm = !typeInForm;
+        },
+        [&] {
+            TypeOrDelete(bare.input(), typeInBare);
+            QCoreApplication::processEvents();
+            typeInBare = !typeInBare;
+        },
+        "bare_edits");
+}
+BENCHMARK(BM_PaintedKeystrokeBesideBareEdits)->UseManualTime();
 
 // Reference: the calculation alone, on the inputs the keystrokes give.
 void BM_CalculationReference(benchmark::State& state)

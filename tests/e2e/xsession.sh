@@ -20,6 +20,10 @@ trap finish_x_session EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    local log
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- last lines of $(basename "$log"):" >&2; tail -n 15 "$log" >&2; }
+    done
     if [ -n "${DISPLAY:-}" ]; then
         local id
         echo "named windows on $DISPLAY:" >&2

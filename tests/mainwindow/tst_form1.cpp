@@ -1,12 +1,16 @@
 // The main window against its real widgets, with today injected as
 // 15 March 2024 and "." as the decimal separator.
+#include <QAccessible>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFontInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +68,7 @@ private slots:
     void hintsTooltipsAndAccessibleTexts_data();
     void hintsTooltipsAndAccessibleTexts();
     void tabOrder();
+    void accessibleNamesAreDistinct();
 
     void monthThatLacksTheDayIsReportedAndListKeepsIt();
     void oneMonthPickRunsThreeCalculations();
@@ -72,11 +78,17 @@ private slots:
     void yearBoxTexts();
     void typedMinusIsDropped();
     void pickingYearEntryBehavesAsTypingIt();
+    void yearFailureIsReportedOnce_data();
+    void yearFailureIsReportedOnce();
+    void pasteDropsTrailingLineEnds_data();
+    void pasteDropsTrailingLineEnds();
     void headingClicksRecalculate();
     void weeksThenDays();
     void aMoveRunsOneNestedCalculationThatMovesNothing();
     void overflowReachesTheReportAndKeepsOutputs();
     void copies();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void setStartYearCbListLimits_data();
     void setStartYearCbListLimits();
 
@@ -90,6 +102,8 @@ private slots:
     void f1AsksForTheFocusedControlsTopic_data();
     void f1AsksForTheFocusedControlsTopic();
     void contentsAsksForContents();
+    void missingHelpViewerIsReported_data();
+    void missingHelpViewerIsReported();
     void informationBoxContents();
     void informationBoxHelpKeepsItOpen_data();
     void informationBoxHelpKeepsItOpen();
@@ -109,9 +123,34 @@ private:
     void pressF1On(QWidget* control);
     static void showActive(QDialog& box);
 
+    // A window on an application object of the test's own services, in
+    // place of the recording one; what it reports lands in ownReports_.
+    void useOwnApplication(app::Application::HelpViewer viewer);
+
     std::unique_ptr<testsupport::RecordingApplication> app_;
+    std::unique_ptr<app::Application> ownApplication_;
+    QStringList ownReports_;
+    bool reportTakesFocus_ = false;  // as the real modal box does
     std::unique_ptr<TForm1> form_;
 };
+
+void TestForm1::useOwnApplication(app::Application::HelpViewer viewer)
+{
+    form_.reset();
+    ownApplication_ = std::make_unique<app::Application>(app::Application::Services{
+        .reportError =
+            [this](const QString& message) {
+                ownReports_ << message;
+                if (reportTakesFocus_ && form_ != nullptr)
+                    form_->ebDelivery->setFocus();
+            },
+        .requestHelp = std::move(viewer),
+    });
+    form_ = std::make_unique<TForm1>(*ownApplication_, kToday, '.');
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
 
 void TestForm1::initTestCase()
 {
@@ -134,6 +173,9 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     form_.reset();
+    ownApplication_.reset();
+    ownReports_.clear();
+    reportTakesFocus_ = false;
     app_.reset();
 }
 
@@ -367,8 +409,44 @@ void TestForm1::hintsTooltipsAndAccessibleTexts()
     auto* control = form_->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->toolTip(), tooltipOn ? shortPart : QString());
-    QCOMPARE(control->accessibleName(), shortPart);
+    // The start date box shares its hint's short part with the heading above.
+    QCOMPARE(control->accessibleName(),
+             name == u"ebStartDate" ? QStringLiteral("Selected Starting Date") : shortPart);
     QCOMPARE(control->accessibleDescription(), longPart);
+}
+
+// As a screen reader lists the window: every control and label by a name of
+// its own, the year box's text field too.
+void TestForm1::accessibleNamesAreDistinct()
+{
+    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(form_->centralWidget());
+    QVERIFY(client != nullptr);
+    QMap<QString, QString> seen;  // name -> the object that had it first
+    int named = 0;
+    std::function<void(QAccessibleInterface*, bool)> walk = [&](QAccessibleInterface* node,
+                                                                bool insideControl) {
+        for (int index = 0; index < node->childCount(); ++index) {
+            QAccessibleInterface* child = node->child(index);
+            if (child == nullptr || child->object() == nullptr ||
+                (insideControl && qobject_cast<QAbstractItemView*>(child->object()) != nullptr))
+                continue;  // the cells inside a calendar, the list inside a combo box
+            const QString objectName = child->object()->objectName();
+            const QString name = child->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(objectName + " has no accessible name"));
+            ++named;
+            if (insideControl)
+                continue;  // a part may carry its control's name
+            QVERIFY2(!seen.contains(name), qPrintable(QStringLiteral("%1 and %2 are both named '%3'")
+                                                          .arg(seen.value(name), objectName, name)));
+            seen.insert(name, objectName);
+            if (child->role() == QAccessible::ComboBox)
+                walk(child, true);  // the year box's text field
+        }
+    };
+    walk(client, false);
+    QCOMPARE(seen.value(QStringLiteral("Starting Year")), QStringLiteral("cbStartYear"));
+    QCOMPARE(seen.value(QStringLiteral("Starting Month")), QStringLiteral("cbStartMonth"));
+    QCOMPARE(named, 19);  // 18 controls and labels, and the year box's text field
 }
 
 void TestForm1::tabOrder()
@@ -523,6 +601,116 @@ void TestForm1::pickingYearEntryBehavesAsTypingIt()
     QCOMPARE(form_->ebDeliveryDate->text(), QStringLiteral("March 15, 2025"));
 }
 
+void TestForm1::yearFailureIsReportedOnce_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+// The real report is a modal box that takes the focus; the year box is left
+// holding a text that matches one of its entries. That editing ends is no
+// pick: one failure, one report, also when Enter is pressed on the text.
+void TestForm1::yearFailureIsReportedOnce()
+{
+    QFETCH(bool, paste);
+    useOwnApplication([](std::uintptr_t, const char*, std::uint32_t, std::uintptr_t) { return true; });
+    TForm1& f = *form_;
+    QStringList& reports = ownReports_;
+    f.calStartMonth->TakeDate({2024, 2, 29});
+    if (!paste)
+        typeYear(QStringLiteral("202"));  // "2" and "202" fail, "20" is taken
+    const qsizetype before = reports.size();
+    reportTakesFocus_ = true;
+    f.cbStartYear->setFocus();
+
+    if (paste)
+        pasteYear(QStringLiteral("2025"));
+    else
+        QTest::keyClick(f.cbStartYear, '5');
+    QCOMPARE(f.cbStartYear->currentText(), QStringLiteral("2025"));
+    QCOMPARE(QApplication::focusWidget(), f.ebDelivery);
+    QCOMPARE(reports.size(), before + 1);
+    QCOMPARE(reports.last(), QStringLiteral("Invalid argument to date encode"));
+
+    f.cbStartYear->setFocus();
+    QTest::keyClick(f.cbStartYear, Qt::Key_Return);
+    QCOMPARE(reports.size(), before + 1);
+
+    // A pick of an entry is a change and is reported: 2026 has no 29 February.
+    f.cbStartYear->setFocus();
+    QTest::keyClick(f.cbStartYear, Qt::Key_Down);
+    QCOMPARE(f.cbStartYear->currentText(), QStringLiteral("2026"));
+    QCOMPARE(reports.size(), before + 2);
+    QCOMPARE(DateText(f.calStartMonth->Date()), paste ? QStringLiteral("2024-2-29")
+                                                      : QStringLiteral("20-2-29"));
+}
+
+void TestForm1::pasteDropsTrailingLineEnds_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("startDate");
+    QTest::addColumn<QString>("deliveryText");
+
+    const QString start = QStringLiteral("2024-3-15");
+    // 3 weeks after 15 March 2024.
+    QTest::newRow("duration, Ctrl+V, LF") << "duration" << "keys" << "3\n" << "3" << start << "April 5, 2024";
+    QTest::newRow("duration, Ctrl+V, CR LF") << "duration" << "keys" << "3\r\n" << "3" << start << "April 5, 2024";
+    QTest::newRow("duration, Shift+Insert, two LF") << "duration" << "shift+insert" << "3\n\n" << "3" << start
+                                                    << "April 5, 2024";
+    QTest::newRow("duration, context menu, CR") << "duration" << "menu" << "3\r" << "3" << start << "April 5, 2024";
+    QTest::newRow("duration, a line end inside stays") << "duration" << "keys" << "3\n4" << "3\n4" << start << "";
+    QTest::newRow("duration, blanks stay") << "duration" << "keys" << " 3 \n" << " 3 " << start << "April 5, 2024";
+    QTest::newRow("duration, a lone line end empties the selection") << "duration" << "keys" << "\n" << "" << start << "";
+    QTest::newRow("year, Ctrl+V, CR LF") << "year" << "keys" << "2025\r\n" << "2025" << "2025-3-15"
+                                         << "March 15, 2025";
+    QTest::newRow("year, context menu, LF") << "year" << "menu" << "2025\n" << "2025" << "2025-3-15"
+                                            << "March 15, 2025";
+}
+
+void TestForm1::pasteDropsTrailingLineEnds()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, startDate);
+    QFETCH(QString, deliveryText);
+
+    QLineEdit* edit = box == u"year" ? form_->cbStartYear->lineEdit() : form_->ebDelivery;
+    QWidget* keyTarget = box == u"year" ? static_cast<QWidget*>(form_->cbStartYear) : edit;
+    QGuiApplication::clipboard()->setText(pasted);
+    keyTarget->setFocus();
+    edit->selectAll();
+    if (how == u"keys") {
+        QTest::keySequence(keyTarget, QKeySequence::Paste);
+    } else if (how == u"shift+insert") {
+        QTest::keyClick(keyTarget, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, edit->rect().center(),
+                                  edit->mapToGlobal(edit->rect().center()));
+        QApplication::sendEvent(edit, &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        }
+        QVERIFY(paste != nullptr);
+        paste->trigger();
+        menu->close();
+    }
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(DateText(form_->calStartMonth->Date()), startDate);
+    QCOMPARE(form_->ebDeliveryDate->text(), deliveryText);
+    QVERIFY(app_->reports.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);  // the clipboard keeps what it held
+}
+
 void TestForm1::headingClicksRecalculate()
 {
     QSignalSpy calculations(form_.get(), &TForm1::deliveryTextSet);
@@ -619,6 +807,35 @@ void TestForm1::copies()
     typeDuration(QStringLiteral("1"));
     QTest::mouseClick(form_->buCopyDelivery, Qt::LeftButton);
     QCOMPARE(clipboard->text(), QStringLiteral("March 22, 2024"));
+}
+
+void TestForm1::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestForm1::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("marker"));
+    form_->buCopyStart->setFocus();
+    QTest::keyClick(form_->buCopyStart, static_cast<Qt::Key>(key));
+    QCOMPARE(clipboard->text(), QStringLiteral("March 15, 2024"));
+
+    bool sawBox = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        sawBox = qobject_cast<mainwindow::InformationBox*>(box) != nullptr;
+        if (box != nullptr)
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    form_->buHelp->setFocus();
+    QTest::keyClick(form_->buHelp, static_cast<Qt::Key>(key));
+    QVERIFY(sawBox);
 }
 
 void TestForm1::setStartYearCbListLimits_data()
@@ -804,6 +1021,31 @@ void TestForm1::contentsAsksForContents()
     QCOMPARE(app_->helpRequests.front().command, platform::kHelpContents);
     QCOMPARE(app_->helpRequests.front().data, std::uintptr_t{0});
     QCOMPARE(app_->helpRequests.front().owner, static_cast<std::uintptr_t>(form_->winId()));
+}
+
+void TestForm1::missingHelpViewerIsReported_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F1") << "f1";
+    QTest::newRow("Help > Contents") << "contents";
+}
+
+// The real help call, without a viewer beside this test program.
+void TestForm1::missingHelpViewerIsReported()
+{
+    QFETCH(QString, how);
+    useOwnApplication(platform::WinHelpA);
+    const QStringList& reports = ownReports_;
+    const QString viewer = QCoreApplication::applicationDirPath() + QStringLiteral("/kestrune-help");
+    QVERIFY(!QFile::exists(viewer));
+
+    if (how == u"f1")
+        pressF1On(form_->ebDelivery);
+    else
+        form_->Contents1->trigger();
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.front().contains(viewer), qPrintable(reports.front()));
+    QVERIFY2(reports.front().contains(QStringLiteral("missing")), qPrintable(reports.front()));
 }
 
 void TestForm1::informationBoxContents()

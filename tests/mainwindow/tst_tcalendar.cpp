@@ -1,8 +1,11 @@
 // The month calendar control against a real widget: the program's writes and
 // their change notification, day selection by mouse and keys, read-only, the
 // grid's layout and painting, and failures raised by the change handler.
+#include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -26,13 +29,15 @@ QString Text(CalendarDate date)
         .arg(date.day, 2, 10, QLatin1Char('0'));
 }
 
-// The cell geometry the control states: a column is (width - 6) / 7 pixels
-// wide, a row (height - 6) / 7 high, with 1-pixel grid lines between them.
+// The cell geometry the control states: inside its frame, a column is
+// (width - 6) / 7 pixels wide, a row (height - 6) / 7 high, with 1-pixel grid
+// lines between them.
 QRect CellRect(const QWidget& widget, int row, int column)
 {
-    const int width = (widget.width() - 6) / 7;
-    const int height = (widget.height() - 6) / 7;
-    return {column * (width + 1), row * (height + 1), width, height};
+    const QRect client = widget.contentsRect();
+    const int width = (client.width() - 6) / 7;
+    const int height = (client.height() - 6) / 7;
+    return {client.left() + column * (width + 1), client.top() + row * (height + 1), width, height};
 }
 
 // Counts the change notifications and records the date each one saw.
@@ -59,6 +64,24 @@ struct ShownCalendar {
     TCalendar calendar;
 };
 
+// WCAG's relative luminance and contrast ratio of two colours.
+double Luminance(QRgb colour)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) +
+           0.0722 * channel(qBlue(colour));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double lighter = std::max(Luminance(a), Luminance(b));
+    const double darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
 }  // namespace
 
 class TestTCalendar : public QObject {
@@ -74,6 +97,10 @@ private slots:
     void readOnlyBlocksUserButNotProgram();
     void paintsSelectedCellAndGridLines();
     void handlerFailureEndsAtTheEvent();
+    void gridFillsItsFrame();
+    void focusIsPlainlyVisible();
+    void keptPaintingFollowsTheLook();
+    void accessibleTableOfDays();
 };
 
 void TestTCalendar::creation()
@@ -357,6 +384,166 @@ void TestTCalendar::handlerFailureEndsAtTheEvent()
     QCOMPARE(calendar.Day(), 1);
     QCOMPARE(log.count, 1);
     QCOMPARE(reports.size(), 2);
+}
+
+// A frame like the other controls', and no strip of another colour between
+// the grid and the frame: the last column and row reach it, in their colours,
+// and take the clicks there.
+void TestTCalendar::gridFillsItsFrame()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.clearFocus();
+    const QRect client = calendar.contentsRect();
+    QVERIFY(client.width() < calendar.width() && client.height() < calendar.height());
+    const QPalette& colours = calendar.palette();
+    const QRgb base = colours.color(QPalette::Base).rgb();
+    const QRgb heading = colours.color(QPalette::Button).rgb();
+    const QRgb highlight = colours.color(QPalette::Highlight).rgb();
+
+    calendar.SetDay(2);  // the last column of the first week
+    QImage image = calendar.grab().toImage();
+    QVERIFY(image.pixel(0, calendar.height() / 2) != base);  // the frame
+    const int headingY = CellRect(calendar, 0, 6).center().y();
+    QCOMPARE(image.pixel(client.right(), headingY), heading);
+    QCOMPARE(image.pixel(client.right(), CellRect(calendar, 1, 6).center().y()), highlight);
+
+    calendar.SetDay(31);  // the last row
+    image = calendar.grab().toImage();
+    QCOMPARE(image.pixel(CellRect(calendar, 6, 0).center().x(), client.bottom()), highlight);
+
+    QTest::mouseClick(&calendar, Qt::LeftButton, {},
+                      QPoint(client.right(), CellRect(calendar, 2, 6).center().y()));
+    QCOMPARE(calendar.Day(), 9);
+    QTest::mouseClick(&calendar, Qt::LeftButton, {},
+                      QPoint(CellRect(calendar, 6, 0).center().x(), client.bottom()));
+    QCOMPARE(calendar.Day(), 31);
+    QTest::mouseClick(&calendar, Qt::LeftButton, {},
+                      QPoint(CellRect(calendar, 6, 3).center().x(), client.bottom()));
+    QCOMPARE(calendar.Day(), 31);  // a blank cell of the last row
+}
+
+// The focus must show as more than a thin line: what changes when the
+// calendar takes the focus covers at least a 2-pixel ring of the selected
+// cell, in a colour of 3:1 contrast to what was there before.
+void TestTCalendar::focusIsPlainlyVisible()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    QApplication::setActiveWindow(&calendar);
+    QVERIFY(QTest::qWaitForWindowActive(&calendar));
+    calendar.clearFocus();
+    const QImage unfocused = calendar.grab().toImage();
+    calendar.setFocus();
+    QVERIFY(calendar.hasFocus());
+    const QImage focused = calendar.grab().toImage();
+
+    int contrasting = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (Contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0)
+                ++contrasting;
+        }
+    }
+    const QRect cell = CellRect(calendar, 3, 5);  // day 15
+    const int ring = 4 * (cell.width() + cell.height()) - 16;
+    QVERIFY2(contrasting >= ring, qPrintable(QStringLiteral("%1 pixels of contrast, %2 needed")
+                                                 .arg(contrasting)
+                                                 .arg(ring)));
+}
+
+// The frame, grid and headings are painted once and kept: a new palette, a
+// new first weekday or a new size must still show.
+void TestTCalendar::keptPaintingFollowsTheLook()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.clearFocus();
+    const QPoint heading = CellRect(calendar, 0, 0).topLeft() + QPoint(1, 1);
+    const QImage before = calendar.grab().toImage();
+
+    QPalette colours = calendar.palette();
+    colours.setColor(QPalette::Button, QColor(0x12, 0x34, 0x56));
+    calendar.setPalette(colours);
+    QCOMPARE(calendar.grab().toImage().pixel(heading), QColor(0x12, 0x34, 0x56).rgb());
+
+    calendar.setPalette(QPalette());
+    QCOMPARE(calendar.grab().toImage(), before);
+    calendar.SetStartOfWeek(1);
+    const QRect headingRow(CellRect(calendar, 0, 0).topLeft(), CellRect(calendar, 0, 6).bottomRight());
+    QVERIFY(calendar.grab().toImage().copy(headingRow) != before.copy(headingRow));
+
+    calendar.resize(400, 300);
+    const QImage larger = calendar.grab().toImage();
+    QCOMPARE(larger.size(), QSize(400, 300));
+    QCOMPARE(larger.pixel(calendar.contentsRect().right(), CellRect(calendar, 0, 6).center().y()),
+             calendar.palette().color(QPalette::Button).rgb());
+}
+
+void TestTCalendar::accessibleTableOfDays()
+{
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.setAccessibleName(QStringLiteral("Starting Day of the Month"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&calendar);
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Starting Day of the Month"));
+    QAccessibleTableInterface* grid = table->tableInterface();
+    QVERIFY(grid != nullptr);
+    QCOMPARE(grid->rowCount(), 6);
+    QCOMPARE(grid->columnCount(), 7);
+
+    // March 2024 starts on a Friday: the first row is blank up to column 5.
+    struct Expected {
+        int row, column;
+        const char* name;
+        const char* date;
+        bool selected;
+    };
+    const Expected cells[] = {
+        {0, 4, "", "", false},
+        {0, 5, "1", "March 1, 2024", false},
+        {2, 5, "15", "March 15, 2024", true},
+        {4, 0, "24", "March 24, 2024", false},
+        {5, 0, "31", "March 31, 2024", false},
+        {5, 1, "", "", false},
+    };
+    int checked = 0;
+    for (const Expected& expected : cells) {
+        QAccessibleInterface* cell = grid->cellAt(expected.row, expected.column);
+        QVERIFY(cell != nullptr);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->parent(), table);
+        QCOMPARE(cell->text(QAccessible::Name), QString::fromLatin1(expected.name));
+        QCOMPARE(cell->text(QAccessible::Description), QString::fromLatin1(expected.date));
+        QCOMPARE(cell->state().selected, expected.selected);
+        QCOMPARE(cell->state().selectable, *expected.name != '\0');
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), expected.row);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), expected.column);
+        const QRect shownCell = CellRect(calendar, expected.row + 1, expected.column);
+        QCOMPARE(cell->rect().topLeft(), calendar.mapToGlobal(shownCell.topLeft()));
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        ++checked;
+    }
+    QCOMPARE(checked, 6);
+    QAccessibleInterface* header = grid->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().value(0);
+    QVERIFY(header != nullptr);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name), calendar.HeadingText(0));
+    QCOMPARE(grid->selectedCells(), QList<QAccessibleInterface*>{grid->cellAt(2, 5)});
+
+    calendar.TakeDate({2024, 4, 30});  // April 2024 starts on a Monday
+    QCOMPARE(grid->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("1"));
+    QCOMPARE(grid->cellAt(4, 2)->text(QAccessible::Description), QStringLiteral("April 30, 2024"));
+    QVERIFY(grid->cellAt(4, 2)->state().selected);
+    QVERIFY(!grid->cellAt(2, 5)->state().selected);
+
+    calendar.SetReadOnly(true);
+    QVERIFY(table->state().readOnly);
+    QVERIFY(grid->cellAt(4, 2)->state().readOnly);
+    QVERIFY(!grid->cellAt(4, 2)->state().selectable);
+    QVERIFY(grid->cellAt(4, 2)->state().selected);
 }
 
 QTEST_MAIN(TestTCalendar)
