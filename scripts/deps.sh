@@ -8,11 +8,11 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config binutils
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev libcsv-dev librsvg2-bin
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev librsvg2-bin
   qt6-qpa-plugins fonts-dejavu-core
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev valgrind time
+  libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev clang libclang-rt-14-dev valgrind time
   xvfb xauth x11-xkb-utils x11-utils x11-apps xdotool xclip openbox imagemagick fonts-urw-base35
   fonts-liberation2 fonts-noto-core
   faketime man-db libxml2-utils file desktop-file-utils appstream

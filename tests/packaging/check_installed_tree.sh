@@ -170,7 +170,12 @@ started_at=$(now_ms)
 program_pid=$!
 started+=("$program_pid")
 
-wait_for 100 window_titled "$splash_title" || fail "no splash window within 10 s"
+# Polled without pauses: a late sighting of the splash would shorten the hold
+# measured below.
+until window_titled "$splash_title" >/dev/null; do
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its splash appeared"
+    (($(now_ms) - started_at < 10000)) || fail "no splash window within 10 s"
+done
 splash_at=$(now_ms)
 wait_for 300 window_titled "$main_title" || fail "no main window '$main_title'"
 main=$(window_titled "$main_title")

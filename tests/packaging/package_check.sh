@@ -53,12 +53,22 @@ for program in "${programs[@]}"; do
     file -b "$scratch/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
 # Control-flow protection is not among the flags of this Debian release's
-# dpkg-buildflags, so it is not required here.
-if ! report=$(cd "$scratch" && hardening-check --nocfprotection "${programs[@]}"); then
-    echo "$report" >&2
-    fail "hardening-check finds a hardening feature missing"
-fi
-echo "hardening-check: PIE, stack protector, fortify, relro and bindnow in ${programs[*]}"
+# dpkg-buildflags, so it is not required here. hardening-check counts
+# Fortify Source as missing in a program file whose calls all have buffer
+# sizes unknown at compile time, since none of them could be checked; for
+# such a file the package build's compile commands must show the flag.
+report=$(cd "$scratch" && hardening-check --nocfprotection "${programs[@]}") || {
+    missing=$(grep -E ': (no|unknown)' <<<"$report" | grep -Ev '\(ignored\)|^ *Stack clash protection: unknown' |
+              grep -v 'Fortify Source functions: no, only unprotected functions found!' || true)
+    [ -z "$missing" ] || { echo "$report" >&2; fail "hardening-check finds a hardening feature missing"; }
+    compiles=$(grep -c '"command":' build-package/compile_commands.json)
+    fortified=$(grep -c '"command":.* -D_FORTIFY_SOURCE=[23] ' build-package/compile_commands.json)
+    ((compiles > 0 && fortified == compiles)) ||
+        { echo "$report" >&2; fail "$((compiles - fortified)) of $compiles compile commands lack _FORTIFY_SOURCE"; }
+}
+echo "hardening-check:"
+sed 's/^/  /' <<<"$report"
+echo "hardening: PIE, stack protector, relro and bindnow in every program file; _FORTIFY_SOURCE in all $(grep -c '"command":' build-package/compile_commands.json) compile commands"
 
 "$here/tests/packaging/check_installed_tree.sh" "$scratch/usr" "$version_query" "$version"
 
