@@ -66,6 +66,20 @@ public:
             grow(1);
         bytes_[size_++] = c;
     }
+    // Room for at least more bytes at the end, written from the pointer
+    // returned and ended with commit.
+    char* claim(std::size_t more)
+    {
+        if (capacity_ - size_ < more)
+            grow(more);
+        return bytes_.get() + size_;
+    }
+    void commit(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+    void reserve(std::size_t capacity)
+    {
+        if (capacity > capacity_)
+            grow(capacity - size_);
+    }
     std::string_view view() const { return {bytes_.get(), size_}; }
     bool empty() const { return size_ == 0; }
     void clear() { size_ = 0; }
@@ -74,7 +88,7 @@ private:
     void grow(std::size_t more)
     {
         const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t{64 * 1024}});
-        auto larger = std::make_unique<char[]>(capacity);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
         if (size_ > 0)
             std::memcpy(larger.get(), bytes_.get(), size_);
         bytes_ = std::move(larger);
@@ -197,22 +211,31 @@ std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, OutputBuffe
             AppendCsvField(out, row.fields[i]);
         }
     }
-    out.push_back(',');
+    // The columns added, written in place: a comma, the date text quoted
+    // (it always holds ", " and never a quote) or the ISO date, a comma, the
+    // status, the reason column, the line end.
+    constexpr std::size_t kAddedBytesAtMost = 1 + (datelogic::DateText::kCapacity + 2) + 1 + 8 + 1 + 40 + 2;
+    char* p = out.claim(kAddedBytesAtMost);
+    const auto put = [&p](std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    };
+    *p++ = ',';
     if (options_.format == DeliveryDateFormat::kIso) {
-        out.append(IsoDeliveryDate(outcome).view());
-    } else if (!outcome.text().empty()) {
-        // A date text always holds ", " and never a quote.
-        out.push_back('"');
-        out.append(outcome.text());
-        out.push_back('"');
+        put(IsoDeliveryDate(outcome).view());
+    } else if (outcome.hasText()) {
+        *p++ = '"';
+        p = datelogic::WriteDateText(outcome.result.date, p);
+        *p++ = '"';
     }
-    out.push_back(',');
-    out.append(StatusName(outcome.status));
+    *p++ = ',';
+    put(StatusName(outcome.status));
     if (options_.reasonColumn) {
-        out.push_back(',');
-        out.append(ReasonText(outcome.reason));
+        *p++ = ',';
+        put(ReasonText(outcome.reason));
     }
-    out.append(lineEnd_);
+    put(lineEnd_);
+    out.commit(p);
     return std::nullopt;
 }
 
@@ -274,7 +297,7 @@ PumpResult RecordPump::run(ByteReader& reader, std::uint64_t startOffset, std::u
     PumpResult result;
     result.stoppedAt = startOffset;
     std::size_t capacity = kReadBytes;
-    auto buffer = std::make_unique<char[]>(capacity);
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t begin = 0;
     std::size_t end = 0;
     bool byteOrderMarkChecked = startOffset != 0;
@@ -294,7 +317,7 @@ PumpResult RecordPump::run(ByteReader& reader, std::uint64_t startOffset, std::u
                 const std::size_t grown = std::min(capacity * 2, kMaxRawRecordBytes + kReadBytes);
                 if (grown == capacity)
                     return fail(kExitBadData, 0, std::string(DescribeCsvFault(CsvFault::kRowTooLong)));
-                auto larger = std::make_unique<char[]>(grown);
+                auto larger = std::make_unique_for_overwrite<char[]>(grown);
                 std::memcpy(larger.get(), buffer.get(), end);
                 buffer = std::move(larger);
                 capacity = grown;
@@ -477,6 +500,9 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t part
             return result;
         }
         result->assumedStart = *start;
+        // A row grows by its added columns, so a part's output is about
+        // twice its input; reserved at once, it is never copied to grow.
+        result->output.reserve(std::min(2 * partBytes + (partBytes >> 2), std::size_t{64} << 20));
         RowFormat partFormat = format;
         RecordPump pump(partFormat, result->output);
         ByteReader reader = ByteReader::FromOffset(fd, *start);

@@ -141,7 +141,7 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     if (settings.format == DeliveryDateFormat::kIso) {
         out << IsoDeliveryDate(outcome).view() << '\n';
     } else {
-        out << outcome.text() << '\n';
+        out << outcome.text().view() << '\n';
     }
     if (outcome.reason != RowReason::kNone)
         err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';

@@ -67,7 +67,7 @@ RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText
         outcome.reason = RowReason::kUnknownUnit;
         return outcome;
     }
-    outcome.result = datelogic::CalculateDelivery(*start, durationText, *unit, decimalSeparator);
+    outcome.result = datelogic::CalculateDeliveryDate(*start, durationText, *unit, decimalSeparator);
     outcome.status = StatusOf(outcome.result.outcome);
     outcome.reason = ReasonOf(outcome.result.outcome);
     return outcome;
@@ -78,7 +78,7 @@ IsoDeliveryDate::IsoDeliveryDate(const RowOutcome& outcome)
     if (outcome.status != DeliveryStatus::kOk)
         return;
     // Before year 1 there is no date: year, month and day 0.
-    const datelogic::CalendarDate date = outcome.result.calendarDate.value_or(datelogic::CalendarDate{});
+    const datelogic::CalendarDate date = outcome.result.date;
     const auto put = [&](std::size_t first, std::size_t digits, unsigned value) {
         for (std::size_t i = first + digits; i-- > first; value /= 10)
             chars_[i] = static_cast<char>('0' + value % 10);

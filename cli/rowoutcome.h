@@ -10,6 +10,7 @@
 
 #include "cli/deliveryoutcome.h"
 #include "datelogic/calendar.h"
+#include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
 
 namespace cli {
@@ -32,9 +33,12 @@ struct RowOutcome {
     DeliveryStatus status = DeliveryStatus::kInvalid;
     RowReason reason = RowReason::kNone;
     // The calculation's, when the start and the unit could be read.
-    datelogic::DeliveryResult result{};
-    // The delivery text: the date text, "?Month? 0, 0" before year 1, or empty.
-    std::string_view text() const { return result.text; }
+    datelogic::DeliveryDate result{};
+    // Whether there is a delivery text: the date text, or "?Month? 0, 0"
+    // before year 1.
+    bool hasText() const { return status == DeliveryStatus::kOk; }
+    // The delivery text, or empty.
+    datelogic::DateText text() const { return hasText() ? datelogic::DateText(result.date) : datelogic::DateText(); }
 };
 
 // Reads the start and unit as the tool does (cli/toolinput.h) and runs the

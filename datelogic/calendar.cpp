@@ -94,24 +94,6 @@ CalendarDate DecomposeByMilliseconds(DateValue value)
 
 }  // namespace
 
-bool LeapYear(std::uint16_t year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month)
-{
-    constexpr std::uint16_t kLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && LeapYear(year) ? 29 : kLength[month];
-}
-
-bool IsComposable(std::uint16_t year, std::uint16_t month, std::uint16_t day)
-{
-    return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
-}
-
 DateValue ComposeDate(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
     if (!IsComposable(year, month, day))
@@ -158,40 +140,57 @@ CalendarDate LocalToday() { return LocalDateOf(std::time(nullptr)); }
 // two months back and 15 days forward, and the clamp would then act on a
 // month the user never named.
 // Both sums stay in extended precision and are rounded once.
-std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months)
+std::optional<CalendarDate> ShiftMonths(CalendarDate date, std::int64_t months)
 {
-    const CalendarDate source = DecomposeDate(date);
-    const Extended whole = std::trunc(months);
-    // A million months move any date out of the years 1..9999; NaN lands here too.
-    if (source.isNull() || !(std::fabs(whole) < 1e6L))
+    // A million months move any date out of the years 1..9999.
+    if (date.isNull() || months <= -1000000 || months >= 1000000)
         return std::nullopt;
-    const std::int64_t monthIndex = source.month - 1 + static_cast<std::int64_t>(whole);  // (-1e6, 1e6)
+    const std::int64_t monthIndex = date.month - 1 + months;  // (-1e6, 1e6)
     const std::int64_t yearShift = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);
-    const std::int64_t year = source.year + yearShift;
+    const std::int64_t year = date.year + yearShift;
     const auto month = static_cast<std::uint16_t>(monthIndex - yearShift * 12 + 1);  // [1, 12]
     if (year < 1 || year > 9999)
         return std::nullopt;
     const auto shiftedYear = static_cast<std::uint16_t>(year);
     const std::uint16_t lastDay = DaysInMonth(shiftedYear, month);
-    const std::uint16_t day = source.day > lastDay ? lastDay : source.day;
-    const Extended composed = ComposeValid(shiftedYear, month, day);
+    return CalendarDate{shiftedYear, month, date.day > lastDay ? lastDay : date.day};
+}
+
+std::optional<CalendarDate> ShiftYears(CalendarDate date, std::int64_t years)
+{
+    if (date.isNull() || years <= -100000 || years >= 100000)
+        return std::nullopt;
+    const std::int64_t year = date.year + years;
+    if (year < 1 || year > 9999)
+        return std::nullopt;
+    const auto shiftedYear = static_cast<std::uint16_t>(year);
+    const std::uint16_t day = date.month == 2 && date.day == 29 && !LeapYear(shiftedYear) ? 28 : date.day;
+    return CalendarDate{shiftedYear, date.month, day};
+}
+
+std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months)
+{
+    const Extended whole = std::trunc(months);
+    // Range-checked before the conversion; NaN fails here too.
+    if (!(std::fabs(whole) < 1e6L))
+        return std::nullopt;
+    const std::optional<CalendarDate> shifted = ShiftMonths(DecomposeDate(date), static_cast<std::int64_t>(whole));
+    if (!shifted)
+        return std::nullopt;
+    const Extended composed = ComposeValid(shifted->year, shifted->month, shifted->day);
     const Extended dateFraction = static_cast<Extended>(date) - std::trunc(static_cast<Extended>(date));
     return static_cast<DateValue>(((months - whole) * 30.0L + composed) + dateFraction);
 }
 
 std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years)
 {
-    const CalendarDate source = DecomposeDate(date);
     const Extended whole = std::trunc(years);
-    if (source.isNull() || !(std::fabs(whole) < 1e5L))
+    if (!(std::fabs(whole) < 1e5L))
         return std::nullopt;
-    const std::int64_t year = source.year + static_cast<std::int64_t>(whole);
-    if (year < 1 || year > 9999)
+    const std::optional<CalendarDate> shifted = ShiftYears(DecomposeDate(date), static_cast<std::int64_t>(whole));
+    if (!shifted)
         return std::nullopt;
-    const auto shiftedYear = static_cast<std::uint16_t>(year);
-    const std::uint16_t day =
-        source.month == 2 && source.day == 29 && !LeapYear(shiftedYear) ? 28 : source.day;
-    const Extended composed = ComposeValid(shiftedYear, source.month, day);
+    const Extended composed = ComposeValid(shifted->year, shifted->month, shifted->day);
     const Extended dateFraction = static_cast<Extended>(date) - std::trunc(static_cast<Extended>(date));
     return static_cast<DateValue>(((years - whole) * 365.25L + composed) + dateFraction);
 }

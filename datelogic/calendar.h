@@ -37,10 +37,25 @@ struct alignas(8) CalendarDate {
 inline constexpr DateValue kFirstDay = -693593;    // 1 January 0001
 inline constexpr DateValue kLastDay = 2958465;     // 31 December 9999
 
-bool LeapYear(std::uint16_t year);
+// Inline: every row of the batch tool asks these more than once.
+inline bool LeapYear(std::uint16_t year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
 // Days of month 1..12 of the given year; 0 for any other month number.
-std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month);
-bool IsComposable(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+inline std::uint16_t DaysInMonth(std::uint16_t year, std::uint16_t month)
+{
+    constexpr std::uint16_t kLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && LeapYear(year) ? 29 : kLength[month];
+}
+
+inline bool IsComposable(std::uint16_t year, std::uint16_t month, std::uint16_t day)
+{
+    return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
+}
 
 // Fails with EConvertError "Invalid argument to date encode" unless the three
 // numbers form a date of the years 1 to 9999. The result is a whole number.
@@ -64,5 +79,11 @@ DateValue AddYearsToDate(DateValue date, Extended years);
 // The same shifts without the exception: none where those would fail.
 std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months);
 std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years);
+
+// The calendar part of those shifts, by a whole count: the month or year
+// moves and the day is clamped to the new month's length. None for a null
+// date, or when the year leaves 1..9999.
+std::optional<CalendarDate> ShiftMonths(CalendarDate date, std::int64_t months);
+std::optional<CalendarDate> ShiftYears(CalendarDate date, std::int64_t years);
 
 }  // namespace datelogic

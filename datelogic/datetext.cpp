@@ -4,44 +4,47 @@
 
 namespace datelogic {
 
-const char* CalculateMonth(std::uint16_t month)
-{
-    static constexpr const char* kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                               "July",    "August",   "September", "October", "November", "December"};
-    return month >= 1 && month <= 12 ? kNames[month - 1] : "?Month?";
-}
+namespace {
+
+// Index 0 is the name for any number but 1..12.
+constexpr std::string_view kMonthNames[13] = {"?Month?", "January", "February", "March",     "April",
+                                              "May",     "June",    "July",     "August",    "September",
+                                              "October", "November", "December"};
+
+std::string_view MonthName(std::uint16_t month) { return kMonthNames[month >= 1 && month <= 12 ? month : 0]; }
+
+}  // namespace
+
+const char* CalculateMonth(std::uint16_t month) { return MonthName(month).data(); }
 
 namespace {
 
 // Writes the plain decimal digits of value (at most five) and returns the end.
 char* writeDecimal(char* out, std::uint16_t value)
 {
-    char reversed[5];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0)
-        *out++ = reversed[--count];
-    return out;
+    const int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+    for (int i = count; i-- > 0; value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + count;
 }
 
 }  // namespace
 
-DateText::DateText(CalendarDate date)
+char* WriteDateText(CalendarDate date, char* out)
 {
-    const char* name = CalculateMonth(date.month);
-    const std::size_t nameLength = std::strlen(name);  // [7, 9]
-    char* const begin = chars_.data();
-    std::memcpy(begin, name, nameLength);
-    char* end = begin + nameLength;
+    const std::string_view name = MonthName(date.month);  // [7, 9] characters
+    std::memcpy(out, name.data(), name.size());
+    char* end = out + name.size();
     *end++ = ' ';
     end = writeDecimal(end, date.day);  // [1, 5] digits
     *end++ = ',';
     *end++ = ' ';
-    end = writeDecimal(end, date.year);  // [1, 5] digits: at most 9 + 1 + 5 + 2 + 5 = 22
-    size_ = static_cast<std::uint8_t>(end - begin);
+    return writeDecimal(end, date.year);  // [1, 5] digits: at most 9 + 1 + 5 + 2 + 5 = 22
+}
+
+DateText::DateText(CalendarDate date)
+{
+    size_ = static_cast<std::uint8_t>(WriteDateText(date, chars_.data()) - chars_.data());
 }
 
 std::string MakeDateString(std::uint16_t year, std::uint16_t month, std::uint16_t day)

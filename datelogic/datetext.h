@@ -31,6 +31,10 @@ private:
     std::uint8_t size_ = 0;  // [0, kCapacity]
 };
 
+// Writes the date text of date to out, which has room for
+// DateText::kCapacity characters, and returns the end.
+char* WriteDateText(CalendarDate date, char* out);
+
 // "January" .. "December"; "?Month?" for any other number.
 const char* CalculateMonth(std::uint16_t month);
 std::string MakeDateString(std::uint16_t year, std::uint16_t month, std::uint16_t day);

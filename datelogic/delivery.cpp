@@ -1,16 +1,36 @@
 #include "datelogic/delivery.h"
 
+#include <cstdint>
+
 #include "datelogic/numbertext.h"
 
 namespace datelogic {
 namespace {
 
-DeliveryResult Failed(DeliveryOutcome outcome) { return {outcome, std::nullopt, DateText()}; }
+DeliveryDate Failed(DeliveryOutcome outcome) { return {outcome, CalendarDate{}}; }
 
-}  // namespace
+DeliveryDate Delivered(CalendarDate delivery)
+{
+    if (delivery.isNull())  // the calendar keeps its date; the text still shows the decomposition
+        return {DeliveryOutcome::kBeforeYear1, delivery};
+    if (delivery.year > 9999)
+        return Failed(DeliveryOutcome::kAfterYear9999);
+    return {DeliveryOutcome::kOk, delivery};
+}
 
-DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
-                                 char decimalSeparator)
+DeliveryResult WithText(DeliveryDate delivery)
+{
+    switch (delivery.outcome) {
+    case DeliveryOutcome::kOk:
+        return {delivery.outcome, delivery.date, DateText(delivery.date)};
+    case DeliveryOutcome::kBeforeYear1:
+        return {delivery.outcome, std::nullopt, DateText(delivery.date)};
+    default:
+        return {delivery.outcome, std::nullopt, DateText()};
+    }
+}
+
+DeliveryDate GeneralRules(CalendarDate start, std::string_view durationText, int unitIndex, char decimalSeparator)
 {
     const std::optional<Extended> duration = TryTextToExtended(durationText, decimalSeparator);
     if (!duration)
@@ -49,12 +69,82 @@ DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationTe
         break;
     }
 
-    const CalendarDate delivery = DecomposeDate(*result);
-    if (delivery.isNull())  // the calendar keeps its date; the text still shows the decomposition
-        return {DeliveryOutcome::kBeforeYear1, std::nullopt, DateText(delivery)};
-    if (delivery.year > 9999)
-        return Failed(DeliveryOutcome::kAfterYear9999);
-    return {DeliveryOutcome::kOk, delivery, DateText(delivery)};
+    return Delivered(DecomposeDate(*result));
+}
+
+// Blanks, an optional sign, one to nine digits, blanks: a text the general
+// conversion reads as exactly this whole number, whatever the separator.
+std::optional<std::int64_t> PlainWholeNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t digitsStart = i;
+    std::int64_t value = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9' && i - digitsStart < 9)
+        value = value * 10 + (text[i++] - '0');
+    if (i == digitsStart)
+        return std::nullopt;
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+// The calculation for a whole count on a composable start, in integers.
+// Every step is exact in the general rules too: the count and a start below
+// 3e6 days sum without rounding, and a whole count of months or years leaves
+// no fraction to add, so the shifted date is the delivery date itself.
+DeliveryDate CalculateWholeDelivery(CalendarDate start, std::int64_t count, int unitIndex)
+{
+    switch (unitIndex) {
+    case kDays:
+    case kWeeks: {
+        const auto days = static_cast<std::int64_t>(ComposeDate(start)) + count * (unitIndex == kWeeks ? 7 : 1);
+        return Delivered(DecomposeDate(static_cast<DateValue>(days)));  // |days| < 2^53: exact
+    }
+    case kMonths:
+    case kYears: {
+        const std::optional<CalendarDate> shifted =
+            unitIndex == kMonths ? ShiftMonths(start, count) : ShiftYears(start, count);
+        if (!shifted)
+            return Failed(DeliveryOutcome::kShiftOutOfRange);
+        return {DeliveryOutcome::kOk, *shifted};
+    }
+    default:
+        return Failed(DeliveryOutcome::kShiftOutOfRange);  // not reached: the caller passes 0..3
+    }
+}
+
+}  // namespace
+
+DeliveryDate CalculateDeliveryDate(CalendarDate start, std::string_view durationText, int unitIndex,
+                                   char decimalSeparator)
+{
+    // Most durations are plain whole numbers; they skip the extended
+    // arithmetic and the round trip through a DateValue.
+    if (unitIndex >= kDays && unitIndex <= kYears && IsComposable(start.year, start.month, start.day)) {
+        if (const std::optional<std::int64_t> count = PlainWholeNumber(durationText))
+            return CalculateWholeDelivery(start, *count, unitIndex);
+    }
+    return GeneralRules(start, durationText, unitIndex, decimalSeparator);
+}
+
+DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
+                                 char decimalSeparator)
+{
+    return WithText(CalculateDeliveryDate(start, durationText, unitIndex, decimalSeparator));
+}
+
+DeliveryResult CalculateDeliveryByGeneralRules(CalendarDate start, std::string_view durationText, int unitIndex,
+                                               char decimalSeparator)
+{
+    return WithText(GeneralRules(start, durationText, unitIndex, decimalSeparator));
 }
 
 }  // namespace datelogic

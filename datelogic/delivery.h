@@ -34,11 +34,27 @@ struct DeliveryResult {
     DateText text;
 };
 
+// The calculation without the text, for callers that write it themselves.
+struct DeliveryDate {
+    DeliveryOutcome outcome;
+    // The delivery date for kOk; 0/0/0 for kBeforeYear1, which the text
+    // shows as "?Month? 0, 0"; nothing to show otherwise.
+    CalendarDate date;
+};
+
 // One calculation. unitIndex: 0 days, 1 weeks, 2 months, 3 years; any other
 // (-1: no unit selected) gives 30 December 1899. Throws nothing. kOverflow is
 // the one outcome the window does not absorb: it raises the floating-point
 // overflow, and the outputs keep what they showed.
 DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
                                  char decimalSeparator);
+DeliveryDate CalculateDeliveryDate(CalendarDate start, std::string_view durationText, int unitIndex,
+                                   char decimalSeparator);
+
+// The same calculation without the shortcut CalculateDelivery takes for
+// whole-number durations: every text through the extended-precision rules.
+// It gives the same result for every input; tests compare the two.
+DeliveryResult CalculateDeliveryByGeneralRules(CalendarDate start, std::string_view durationText, int unitIndex,
+                                               char decimalSeparator);
 
 }  // namespace datelogic

@@ -182,7 +182,13 @@ void CheckTool(std::string_view input, std::uint8_t flags)
         Require(run.err.starts_with("kestrune-calc: line "), "a failure without its line", input);
     } else {
         Require(run.err.empty(), "a message on success", input);
-        const Split records = SplitWithLibcsv(input.substr(input.starts_with(kMark) ? kMark.size() : 0));
+        Split records = SplitWithLibcsv(input.substr(input.starts_with(kMark) ? kMark.size() : 0));
+        // A line of spaces and tabs alone is skipped like an empty one. The
+        // header has at least three columns, so a one-field record left in a
+        // successful run was such a line: quoted, it would have failed.
+        std::erase_if(records.records, [](const Record& record) {
+            return record.size() == 1 && record[0].find_first_not_of(" \t") == std::string::npos;
+        });
         Require(!records.malformed && !records.records.empty() && rows.records.size() == records.records.size(),
                 "rows in and rows out differ in number", input);
         for (std::size_t i = 0; i < rows.records.size(); ++i) {

@@ -2,7 +2,8 @@
 // reading of the same grammar (a regular expression for the shape, the C
 // library's own decimal-point parsing for the value) must accept and reject
 // the same texts and give the same double where it accepts. The delivery
-// calculation on the same text must agree with it.
+// calculation on the same text must agree with it, and its shortcut for
+// whole numbers with the general rules, from a start the input picks.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -108,6 +109,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "disagreement of the delivery result on \"%s\" (sep '%c', unit %d): outcome %d\n",
                      text.c_str(), separator, unit, static_cast<int>(result.outcome));
         std::abort();
+    }
+
+    // The second byte picks a start anywhere in the years 1 to 9999 when the
+    // input has one; whole-number texts are the ones the shortcut takes.
+    datelogic::CalendarDate start{2024, 3, 15};
+    if (size >= 3) {
+        const unsigned pick = data[1] | unsigned{data[2]} << 8;
+        start = datelogic::DecomposeDate(datelogic::kFirstDay + (datelogic::kLastDay - datelogic::kFirstDay) *
+                                                                    (pick / 65535.0));
+        if (data[1] == 0xFF)
+            start = {9999, 12, 31};
+    }
+    const std::string_view rest = size >= 3 ? std::string_view(text).substr(2) : std::string_view(text);
+    for (int shortcutUnit = datelogic::kDays; shortcutUnit <= datelogic::kYears; ++shortcutUnit) {
+        const datelogic::DeliveryResult quick = datelogic::CalculateDelivery(start, rest, shortcutUnit, separator);
+        const datelogic::DeliveryResult general =
+            datelogic::CalculateDeliveryByGeneralRules(start, rest, shortcutUnit, separator);
+        if (quick.outcome != general.outcome || quick.calendarDate != general.calendarDate ||
+            quick.text.view() != general.text.view()) {
+            std::fprintf(stderr, "the shortcut disagrees on \"%.*s\" (unit %d): outcome %d, general %d\n",
+                         static_cast<int>(rest.size()), rest.data(), shortcutUnit, static_cast<int>(quick.outcome),
+                         static_cast<int>(general.outcome));
+            std::abort();
+        }
     }
     return 0;
 }

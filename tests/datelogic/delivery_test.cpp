@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "datelogic/calendarstate.h"
 #include "datelogic/datetext.h"
@@ -166,6 +169,50 @@ TEST(CalendarWrites, DoNothingFailOrChange)
     EXPECT_THROW(calendar.takeDate({0, 0, 0}), EConvertError);
     EXPECT_TRUE(calendar.takeDate({9999, 12, 31}));
     EXPECT_EQ(Iso(calendar.date()), "9999-12-31");
+}
+
+// Whole-number durations take a shortcut in integers; it must agree with the
+// extended-precision rules on every outcome, date and text, around the month
+// ends, leap days, the first and last years and the limits of the shifts.
+TEST(DeliveryShortcut, AgreesWithTheGeneralRulesOnWholeNumbers)
+{
+    std::vector<CalendarDate> starts;
+    for (DateValue day = ComposeDate(2024, 1, 1); day <= ComposeDate(2024, 12, 31); ++day)
+        starts.push_back(DecomposeDate(day));
+    for (DateValue day = kFirstDay; day <= kLastDay; day += 9973)
+        starts.push_back(DecomposeDate(day));
+    for (CalendarDate edge : {CalendarDate{1, 1, 1}, CalendarDate{1, 12, 31}, CalendarDate{2023, 1, 31},
+                              CalendarDate{2000, 2, 29}, CalendarDate{9999, 1, 31}, CalendarDate{9999, 12, 31},
+                              CalendarDate{2023, 2, 29}, CalendarDate{0, 0, 0}, CalendarDate{10000, 1, 1}})
+        starts.push_back(edge);
+
+    std::vector<std::int64_t> counts;
+    for (std::int64_t n = -60; n <= 60; ++n)
+        counts.push_back(n);
+    for (std::int64_t n : {99999, 100000, 119987, 999999, 1000000, 3652058, 3652059, 999999999})
+        counts.insert(counts.end(), {n, -n});
+    // Each count in one of the spellings the shortcut reads, and some it
+    // leaves to the general rules.
+    const std::vector<std::string> spellings = {"%lld", " %lld ", "%+lld", "000%lld", "%lld.", "%lld.0", "%llde0"};
+
+    std::size_t compared = 0;
+    for (const CalendarDate start : starts) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            char text[40];
+            std::snprintf(text, sizeof text, spellings[(i + start.day) % spellings.size()].c_str(),
+                          static_cast<long long>(counts[i]));
+            for (int unit = kNone; unit <= kYears + 1; ++unit) {
+                const DeliveryResult shortcut = CalculateDelivery(start, text, unit, '.');
+                const DeliveryResult general = CalculateDeliveryByGeneralRules(start, text, unit, '.');
+                ASSERT_EQ(shortcut.outcome, general.outcome) << Iso(start) << " + \"" << text << "\" unit " << unit;
+                ASSERT_EQ(shortcut.calendarDate, general.calendarDate) << Iso(start) << " + \"" << text << "\"";
+                ASSERT_EQ(shortcut.text.view(), general.text.view()) << Iso(start) << " + \"" << text << "\"";
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, starts.size() * counts.size() * 6);
+    EXPECT_GT(compared, 500000u);
 }
 
 }  // namespace
