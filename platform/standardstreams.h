@@ -5,6 +5,13 @@
 
 namespace platform {
 
-void OpenClosedStandardStreams();
+// Which of the three were closed when the program started.
+struct ClosedStreams {
+    bool input = false;
+    bool output = false;
+    bool error = false;
+};
+
+ClosedStreams OpenClosedStandardStreams();
 
 }  // namespace platform

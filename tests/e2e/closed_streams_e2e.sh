@@ -36,9 +36,17 @@ wait_for 200 window_titled "Kestrune Date Calculator" ||
 printf 'start,duration,unit\n2024-03-15,3,weeks\n' >"$work/in.csv"
 cp "$work/in.csv" "$work/in.orig"
 status=0
-env -u XDG_RUNTIME_DIR "$tool" --batch "$work/in.csv" <&- >&- 2>&- || status=$?
-[ "$status" -eq 0 ] || fail "the batch tool ended with $status with its standard streams closed"
+env -u XDG_RUNTIME_DIR "$tool" --batch "$work/in.csv" <&- 2>&- >"$work/out.csv" || status=$?
+[ "$status" -eq 0 ] || fail "the batch tool ended with $status with standard input and error closed"
 cmp -s "$work/in.csv" "$work/in.orig" || fail "the batch tool changed its input file"
+grep -qx '2024-03-15,3,weeks,"April 5, 2024",ok' "$work/out.csv" ||
+    fail "the batch tool's output is wrong with standard input and error closed"
+# Without standard output the answer cannot be given: a failure, not success.
+status=0
+env -u XDG_RUNTIME_DIR "$tool" --batch "$work/in.csv" <&- >&- 2>"$work/closed-output.err" || status=$?
+[ "$status" -eq 74 ] || fail "the batch tool ended with $status with standard output closed (74 expected)"
+grep -q 'standard output is closed' "$work/closed-output.err" ||
+    fail "the batch tool did not say that standard output is closed"
 [ "$(env -u XDG_RUNTIME_DIR "$tool" 2024-03-15 3 weeks <&- 2>&-)" = "April 5, 2024" ] ||
     fail "the tool's answer is wrong with standard input and error closed"
 echo "viewer, calculator and tool all work with closed standard streams"

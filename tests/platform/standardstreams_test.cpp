@@ -23,7 +23,7 @@ std::string targetOf(int fd)
 
 // In a child, so that this test program keeps its own streams: closes the
 // given descriptors, calls the function and reports by exit code which check
-// failed (0: none).
+// failed (0: none; 10+fd: not /dev/null; 30+fd: closed reported wrongly).
 int runWithClosed(const std::set<int>& closed)
 {
     const pid_t child = fork();
@@ -33,8 +33,11 @@ int runWithClosed(const std::set<int>& closed)
             before[fd] = targetOf(fd);
         for (const int fd : closed)
             close(fd);
-        platform::OpenClosedStandardStreams();
+        const platform::ClosedStreams reported = platform::OpenClosedStandardStreams();
+        const bool wasClosed[] = {reported.input, reported.output, reported.error};
         for (int fd = 0; fd < 3; ++fd) {
+            if (wasClosed[fd] != (closed.count(fd) != 0))
+                _exit(30 + fd);
             const std::string expected = closed.count(fd) != 0 ? "/dev/null" : before[fd];
             if (targetOf(fd) != expected)
                 _exit(10 + fd);
