@@ -21,6 +21,7 @@
 #include "cli/batch.h"
 #include "cli/calctool.h"
 #include "cli/exitcodes.h"
+#include "casename.h"
 #include "toolrun.h"
 
 namespace cli {
@@ -295,13 +296,7 @@ const MalformedCase kMalformedCases[] = {
      "line 3: row too long", kHeaderOut + kRowOut},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCases), toolrun::CaseName());
 
 TEST(Batch, FieldsOfTheLongestSizeAreKept)
 {
@@ -550,13 +545,7 @@ const JobsCase kJobsCases[] = {
     {"blank lines", BlankLines, kExitOk},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, JobsOutput, ::testing::ValuesIn(kJobsCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, JobsOutput, ::testing::ValuesIn(kJobsCases), toolrun::CaseName());
 
 }  // namespace
 }  // namespace cli

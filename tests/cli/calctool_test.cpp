@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/exitcodes.h"
+#include "casename.h"
 #include "toolrun.h"
 
 namespace cli {
@@ -117,13 +118,7 @@ const ArgumentCase kArgumentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentForms, ::testing::ValuesIn(kArgumentCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         toolrun::CaseName());
 
 TEST(CalcTool, HelpShowsBothFormsEveryOptionAndExitsZero)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/csvsplitter.h"
+#include "casename.h"
 
 namespace cli {
 namespace {
@@ -92,13 +93,7 @@ const SplitCase kSplitCases[] = {
     {"quote not closed", "a\n\"b\nc", {{"a"}}, {1}, CsvFault::kUnclosedQuote, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitterPieces, ::testing::ValuesIn(kSplitCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, SplitterPieces, ::testing::ValuesIn(kSplitCases), toolrun::CaseName());
 
 }  // namespace
 }  // namespace cli

@@ -116,14 +116,7 @@ grep -qx 'StartupWMClass=kestrune' "$(dirname "$0")/../../packaging/example.terv
     fail "the desktop entry names another window class"
 
 # "&Exit" on the menu bar ends the program at once, with exit code 0.
-exit_program() {
-    xdotool key --clearmodifiers alt+e
-    exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-    wait_for 100 exited || fail "the program did not end after Alt+E"
-    local status=0
-    wait "$program_pid" || status=$?
-    [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
-}
+exit_program() { exit_with_alt_e "$program_pid"; }
 exit_program
 
 # The frame's top (the caption) is on the screen: the client's absolute top

@@ -90,3 +90,19 @@ window_titled() {
     done
     return 1
 }
+
+# Ends the program of PID $1 by "&Exit" on the menu bar (Alt+E), which must
+# end it at once with exit code 0. It is reaped here, so the exit trap no
+# longer ends it.
+exit_with_alt_e() {
+    local pid=$1 status=0 kept=() p
+    xdotool key --clearmodifiers alt+e
+    exited() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_for 100 exited || fail "the program did not end after Alt+E"
+    wait "$pid" || status=$?
+    for p in "${started[@]}"; do
+        [ "$p" = "$pid" ] || kept+=("$p")
+    done
+    started=("${kept[@]}")
+    ((status == 0)) || fail "the program ended with exit code $status after &Exit"
+}

@@ -229,11 +229,5 @@ about_closed() { ! window_titled "$about_title"; }
 wait_for 50 about_closed || fail "Enter did not close the About box"
 
 xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+e
-exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for 100 exited || fail "the program did not end after Alt+E"
-status=0
-wait "$program_pid" || status=$?
-unset 'started[-1]'  # reaped
-((status == 0)) || { cat "$work/program.log" >&2; fail "exit code $status after &Exit"; }
+exit_with_alt_e "$program_pid"
 echo "program: exit code 0 after &Exit"

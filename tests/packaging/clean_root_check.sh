@@ -96,13 +96,7 @@ if [ -n "$screenshots" ]; then
 fi
 
 xdotool windowactivate --sync "$main"
-xdotool key --clearmodifiers alt+e
-exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for 100 exited || fail "the program did not end after Alt+E"
-status=0
-wait "$program_pid" || status=$?
-unset 'started[-1]'
-((status == 0)) || { cat "$work/program.log" >&2; fail "exit code $status after &Exit"; }
+exit_with_alt_e "$program_pid"
 echo "clean root: the main window opened; exit code 0 after &Exit"
 
 if ! log=$(in_root apt-get remove --purge -y -q kestrune 2>&1); then

@@ -1,0 +1,22 @@
+// Names a table's cases after their readable names: GoogleTest takes only
+// letters, digits and "_" in a test name, so every other character becomes "_".
+#pragma once
+
+#include <cctype>
+#include <string>
+
+namespace cli::toolrun {
+
+struct CaseName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& info) const
+    {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    }
+};
+
+}  // namespace cli::toolrun
