@@ -17,16 +17,16 @@ namespace {
 // quotes and line ends, looked for kBlockBytes at a time.
 constexpr std::ptrdiff_t kBlockBytes = 16;
 
-bool IsSpecial(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+bool IsSpecial(char c, char separator) { return c == separator || c == '"' || c == '\r' || c == '\n'; }
 
 // Bit i says whether block[i] is special, for the bytes before end.
-std::uint32_t SpecialBytesIn(const char* block, const char* end)
+std::uint32_t SpecialBytesIn(const char* block, const char* end, char separator)
 {
 #if defined(__SSE2__)
     if (end - block >= kBlockBytes) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i separatorsOrQuotes =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
         const __m128i lineEnds =
             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(separatorsOrQuotes, lineEnds)));
@@ -35,7 +35,7 @@ std::uint32_t SpecialBytesIn(const char* block, const char* end)
     std::uint32_t mask = 0;
     const std::ptrdiff_t count = std::min(kBlockBytes, end - block);
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        if (IsSpecial(block[i]))
+        if (IsSpecial(block[i], separator))
             mask |= std::uint32_t{1} << i;
     }
     return mask;
@@ -98,11 +98,11 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     // text holds none.
     const char* lineEnd = end;
     for (const char* block = begin; block < end && lineEnd == end; block += kBlockBytes) {
-        for (std::uint32_t mask = SpecialBytesIn(block, end); mask != 0; mask &= mask - 1) {
+        for (std::uint32_t mask = SpecialBytesIn(block, end, separator_); mask != 0; mask &= mask - 1) {
             const char* const p = block + std::countr_zero(mask);
             if (*p == '"')
-                return splitQuoted(text, atEnd, record, consumed);
-            if (*p != ',') {
+                return splitQuoted(text, atEnd, record, consumed, false);
+            if (*p != separator_) {
                 lineEnd = p;
                 break;
             }
@@ -147,12 +147,25 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     if (!record.blank)
         record.fields.emplace_back(fieldStart, lastLength);
     record.plain = true;
+    record.strayQuote = false;
     record.lineEnds = record.lineEnd.empty() ? 0 : 1;
     return SplitResult::kRecord;
 }
 
-SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
+SplitResult CsvSplitter::nextTakingStrayQuotes(std::string_view text, bool atEnd, CsvRecord& record,
+                                               std::size_t& consumed)
 {
+    if (text.empty())
+        return atEnd ? SplitResult::kEnd : SplitResult::kNeedMore;
+    return splitQuoted(text, atEnd, record, consumed, true);
+}
+
+SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed,
+                                     bool takeStrayQuotes)
+{
+    const char separator = separator_;
+    const auto endsField = [separator](char c) { return c == separator || c == '\r' || c == '\n'; };
+    bool strayQuote = false;
     storage_.clear();
     fieldEnds_.clear();
     int lineEnds = 0;
@@ -168,6 +181,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
     };
     for (;;) {
         const std::size_t fieldStart = storage_.size();
+        const std::size_t rawFieldStart = i;
         if (i < n && text[i] == '"') {
             ++i;
             for (;;) {
@@ -195,13 +209,28 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
                 if (checkLimits(storage_.size() - fieldStart) == SplitResult::kFault)
                     return SplitResult::kFault;
             }
-            if (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
-                return failWith(CsvFault::kStrayQuote, lineEnds);
+            if (i < n && !endsField(text[i])) {
+                if (!takeStrayQuotes)
+                    return failWith(CsvFault::kStrayQuote, lineEnds);
+                // Text after the closing quote: the field is kept as it
+                // stands, its quotes included, up to the next separator.
+                strayQuote = true;
+                while (i < n && !endsField(text[i]))
+                    ++i;
+                storage_.resize(fieldStart);
+                const std::string_view whole = text.substr(rawFieldStart, i - rawFieldStart);
+                storage_.append(whole);
+                if (checkLimits(whole.size()) == SplitResult::kFault)
+                    return SplitResult::kFault;
+            }
         } else {
             const std::size_t runStart = i;
-            while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                if (text[i] == '"')
-                    return failWith(CsvFault::kStrayQuote, lineEnds);
+            while (i < n && !endsField(text[i])) {
+                if (text[i] == '"') {
+                    if (!takeStrayQuotes)
+                        return failWith(CsvFault::kStrayQuote, lineEnds);
+                    strayQuote = true;
+                }
                 ++i;
             }
             storage_.append(text.substr(runStart, i - runStart));
@@ -212,7 +241,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
             return SplitResult::kNeedMore;
         rowBytes += storage_.size() - fieldStart + 1;
         fieldEnds_.push_back(storage_.size());
-        if (i < n && text[i] == ',') {
+        if (i < n && text[i] == separator) {
             ++i;
             continue;
         }
@@ -244,6 +273,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
     record.raw = text.substr(0, rawEnd);
     record.plain = false;
     record.blank = false;
+    record.strayQuote = strayQuote;
     record.lineEnds = lineEnds;
     return SplitResult::kRecord;
 }

@@ -1,8 +1,10 @@
 // Splits CSV records off the front of a read buffer, without copying where it
-// can: RFC 4180 quoting, and CR, LF or CRLF ending a record. Quotes open a
-// field only at its start; a quote anywhere else in an unquoted field, or
-// anything but a separator or line end after a closing quote, is malformed.
-// Blanks are data: nothing is trimmed.
+// can: RFC 4180 quoting with a separator of choice (a comma by default), and
+// CR, LF or CRLF ending a record. Quotes open a field only at its start; a
+// quote anywhere else in an unquoted field, or anything but a separator or
+// line end after a closing quote, is malformed, and such a record can be
+// split again taking those quotes as they stand. Blanks are data: nothing is
+// trimmed.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +43,8 @@ struct CsvRecord {
     bool plain = false;
     // An empty line: no fields at all.
     bool blank = false;
+    // Split by nextTakingStrayQuotes, and a quote stood where none may.
+    bool strayQuote = false;
     // The line ends the record holds, its own included (CRLF counts once).
     int lineEnds = 0;
     // The record's own line end: "\n", "\r\n", "\r", or empty at the end of
@@ -57,10 +61,20 @@ enum class SplitResult : std::uint8_t {
 
 class CsvSplitter {
 public:
+    explicit CsvSplitter(char separator = ',') : separator_(separator) {}
+
+    char separator() const { return separator_; }
     // text: the unconsumed bytes; atEnd: nothing follows them. A record that
     // text holds only in part is checked against the limits as far as it
     // goes, so a caller that keeps adding bytes gets the fault in time.
     SplitResult next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
+
+    // The record next() found malformed with kStrayQuote, split again: a
+    // quote inside an unquoted field is a byte of it, and a quoted field
+    // with text after its closing quote is kept as it stands, quotes and
+    // all, up to the next separator. A quoted field's line ends still belong
+    // to it, and the limits hold as for next().
+    SplitResult nextTakingStrayQuotes(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
 
     CsvFault fault() const { return fault_; }
     // Line ends between the start of the faulty record and the fault: zero
@@ -69,9 +83,11 @@ public:
     int faultLineEnds() const { return faultLineEnds_; }
 
 private:
-    SplitResult splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
+    SplitResult splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed,
+                            bool takeStrayQuotes);
     SplitResult failWith(CsvFault fault, int lineEnds);
 
+    char separator_;
     std::string storage_;
     std::vector<std::size_t> fieldEnds_;
     CsvFault fault_ = CsvFault::kNone;

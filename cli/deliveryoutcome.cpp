@@ -8,8 +8,9 @@ DeliveryStatus StatusOf(DeliveryOutcome outcome)
 {
     switch (outcome) {
     case DeliveryOutcome::kOk:
-    case DeliveryOutcome::kBeforeYear1:
         return DeliveryStatus::kOk;
+    case DeliveryOutcome::kBeforeYear1:
+        return DeliveryStatus::kRange;
     case DeliveryOutcome::kNotANumber:
     case DeliveryOutcome::kShiftOutOfRange:
     case DeliveryOutcome::kAfterYear9999:
@@ -29,6 +30,8 @@ std::string_view StatusName(DeliveryStatus status)
         return "empty";
     case DeliveryStatus::kOverflow:
         return "overflow";
+    case DeliveryStatus::kRange:
+        return "range";
     case DeliveryStatus::kInvalid:
         return "invalid";
     }

@@ -9,7 +9,7 @@
 namespace cli {
 
 // kInvalid: a row the tool could not read, so no calculation ran.
-enum class DeliveryStatus { kOk, kEmpty, kOverflow, kInvalid };
+enum class DeliveryStatus { kOk, kEmpty, kOverflow, kRange, kInvalid };
 
 // ok for a delivery date text ("?Month? 0, 0" included), empty for the
 // calculation's failures that leave the box empty, overflow for the

@@ -84,6 +84,14 @@ std::streamsize DescriptorBuffer::xsputn(const char* bytes, std::streamsize coun
 
 int DescriptorBuffer::sync() { return drain() ? 0 : -1; }
 
+std::string WriteFailure(const std::ostream& out)
+{
+    const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
+    if (buffer == nullptr || buffer->errorNumber() == 0)
+        return "cannot write the output";
+    return std::string("cannot write the output: ") + std::strerror(buffer->errorNumber());
+}
+
 ReplacedFile::ReplacedFile(int fd, std::string target, std::optional<std::string> temporary)
     : fd_(fd), target_(std::move(target)), temporary_(std::move(temporary))
 {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <streambuf>
 #include <string>
 
@@ -37,6 +38,10 @@ private:
     int errorNumber_ = 0;
     std::unique_ptr<char[]> buffer_;
 };
+
+// "cannot write the output", with the system's reason when out writes
+// through a DescriptorBuffer that has one.
+std::string WriteFailure(const std::ostream& out);
 
 // FILE as the batch form writes it: rows go to a new file in FILE's folder,
 // which commit() renames over FILE, so that FILE is never half-written and

@@ -53,29 +53,51 @@ RowReason ReasonOf(datelogic::DeliveryOutcome outcome)
 
 }  // namespace
 
-RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today)
+namespace {
+
+std::optional<datelogic::CalendarDate> StartIn(DateStyle style, std::string_view text, datelogic::CalendarDate today)
+{
+    // The default style's common form takes the shortest way.
+    return style == DateStyle::kIso ? ParseStart(text, today) : ParseStartIn(style, text, today);
+}
+
+RowOutcome Calculated(datelogic::CalendarDate start, std::string_view durationText, int unit, char decimalSeparator)
 {
     RowOutcome outcome;
-    const std::optional<datelogic::CalendarDate> start = ParseStart(startText, today);
-    if (!start) {
-        outcome.reason = RowReason::kInvalidStart;
-        return outcome;
-    }
-    const std::optional<int> unit = ParseUnit(unitText);
-    if (!unit) {
-        outcome.reason = RowReason::kUnknownUnit;
-        return outcome;
-    }
-    outcome.result = datelogic::CalculateDeliveryDate(*start, durationText, *unit, decimalSeparator);
+    outcome.result = datelogic::CalculateDeliveryDate(start, durationText, unit, decimalSeparator);
     outcome.status = StatusOf(outcome.result.outcome);
     outcome.reason = ReasonOf(outcome.result.outcome);
     return outcome;
 }
 
+RowOutcome Invalid(RowReason reason) { return RowOutcome{DeliveryStatus::kInvalid, reason, {}}; }
+
+}  // namespace
+
+RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
+                             char decimalSeparator, datelogic::CalendarDate today, DateStyle style)
+{
+    const std::optional<datelogic::CalendarDate> start = StartIn(style, startText, today);
+    if (!start)
+        return Invalid(RowReason::kInvalidStart);
+    return Calculated(*start, durationText, unit, decimalSeparator);
+}
+
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today, DateStyle style)
+{
+    const std::optional<datelogic::CalendarDate> start = StartIn(style, startText, today);
+    if (!start)
+        return Invalid(RowReason::kInvalidStart);
+    const std::optional<int> unit = ParseUnit(unitText);
+    if (!unit)
+        return Invalid(RowReason::kUnknownUnit);
+    return Calculated(*start, durationText, *unit, decimalSeparator);
+}
+
 IsoDeliveryDate::IsoDeliveryDate(const RowOutcome& outcome)
 {
-    if (outcome.status != DeliveryStatus::kOk)
+    if (!outcome.hasText())
         return;
     // Before year 1 there is no date: year, month and day 0.
     const datelogic::CalendarDate date = outcome.result.date;

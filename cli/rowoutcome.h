@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/datestyle.h"
 #include "cli/deliveryoutcome.h"
 #include "datelogic/calendar.h"
 #include "datelogic/datetext.h"
@@ -36,7 +37,7 @@ struct RowOutcome {
     datelogic::DeliveryDate result{};
     // Whether there is a delivery text: the date text, or "?Month? 0, 0"
     // before year 1.
-    bool hasText() const { return status == DeliveryStatus::kOk; }
+    bool hasText() const { return status == DeliveryStatus::kOk || status == DeliveryStatus::kRange; }
     // The delivery text, or empty.
     datelogic::DateText text() const { return hasText() ? datelogic::DateText(result.date) : datelogic::DateText(); }
 };
@@ -44,7 +45,10 @@ struct RowOutcome {
 // Reads the start and unit as the tool does (cli/toolinput.h) and runs the
 // calculation.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today);
+                       char decimalSeparator, datelogic::CalendarDate today, DateStyle style = DateStyle::kIso);
+// The same with the unit given as its index (cli/toolinput.h's ParseUnit).
+RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
+                             char decimalSeparator, datelogic::CalendarDate today, DateStyle style);
 
 // The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
 // outcome has no date.

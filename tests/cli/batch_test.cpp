@@ -48,8 +48,10 @@ TEST(Batch, AppendsDeliveryAndStatusWithEveryStatusWord)
         "2024-02-30,3,days\n"
         "2000-01-01,-730120,days\n"
         "2024-03-15,5,None\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
+    EXPECT_EQ(run.err,
+              "kestrune-calc: 6 of 8 rows have no delivery date: 1 not a number, 1 before year 1, 1 after year "
+              "9999, 1 floating point overflow, 1 invalid start, 1 unknown unit\n");
     EXPECT_EQ(run.out,
               "start,duration,unit,delivery,status\n"
               "2024-03-15,3,weeks,\"April 5, 2024\",ok\n"
@@ -58,7 +60,7 @@ TEST(Batch, AppendsDeliveryAndStatusWithEveryStatusWord)
               "2024-03-15,1e400,days,,overflow\n"
               "2024-03-15,3,fortnights,,invalid\n"
               "2024-02-30,3,days,,invalid\n"
-              "2000-01-01,-730120,days,\"?Month? 0, 0\",ok\n"
+              "2000-01-01,-730120,days,\"?Month? 0, 0\",range\n"
               "2024-03-15,5,None,\"December 30, 1899\",ok\n");
 }
 
@@ -76,13 +78,13 @@ TEST(Batch, ReasonColumnSaysWhatHappenedAndIsoFormatWritesDates)
         "2024-03-15,3,fortnights\n"
         "today,1,d\n";
     const auto run = RunBatchOn(input, {"--reason"});
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "start,duration,unit,delivery,status,reason\n"
               "2024-03-15,3,weeks,\"April 5, 2024\",ok,\n"
               "2024-03-15,abc,days,,empty,not a number\n"
               "2024-03-15,-2024,years,,empty,shifted year outside 1 to 9999\n"
-              "2000-01-01,-730120,days,\"?Month? 0, 0\",ok,before year 1\n"
+              "2000-01-01,-730120,days,\"?Month? 0, 0\",range,before year 1\n"
               "9999-12-31,1,days,,empty,after year 9999\n"
               "2024-03-15,1e400,days,,overflow,floating point overflow\n"
               "2024-02-30,3,days,,invalid,invalid start\n"
@@ -90,13 +92,13 @@ TEST(Batch, ReasonColumnSaysWhatHappenedAndIsoFormatWritesDates)
               "today,1,d,\"March 16, 2024\",ok,\n");
 
     const auto iso = RunBatchOn(input, {"--format", "iso"});
-    EXPECT_EQ(iso.exitCode, kExitOk) << iso.err;
+    EXPECT_EQ(iso.exitCode, kExitEmpty) << iso.err;
     EXPECT_EQ(iso.out,
               "start,duration,unit,delivery,status\n"
               "2024-03-15,3,weeks,2024-04-05,ok\n"
               "2024-03-15,abc,days,,empty\n"
               "2024-03-15,-2024,years,,empty\n"
-              "2000-01-01,-730120,days,0000-00-00,ok\n"
+              "2000-01-01,-730120,days,0000-00-00,range\n"
               "9999-12-31,1,days,,empty\n"
               "2024-03-15,1e400,days,,overflow\n"
               "2024-02-30,3,days,,invalid\n"
@@ -140,7 +142,7 @@ TEST(Batch, QuotedFieldsComeOutWithTheSameValues)
         "\"Smith, \"\"Jr\"\"\",2024-03-15,\" 3 \",days\n"
         "\"two\nlines\",\"2024-03-15\",\"1,5\",days\n"
         "plain,2024-03-15,\"1\",\"days\"\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "note,start,duration,unit,delivery,status\n"
               "\"Smith, \"\"Jr\"\"\",2024-03-15, 3 ,days,\"March 18, 2024\",ok\n"
@@ -174,7 +176,7 @@ TEST(Batch, CrLfInputGivesCrLfOutput)
         "start,duration,unit\r\n"
         "2024-03-15,1,days\r\n"
         "\"2024-03-15\",\"a\r\nb\",days\r\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "start,duration,unit,delivery,status\r\n"
               "2024-03-15,1,days,\"March 16, 2024\",ok\r\n"
@@ -217,7 +219,10 @@ TEST(Batch, EveryRowInGivesOneRowOutInOrder)
         input += std::to_string(i) + "," + row + "\n";
     }
     const auto run = RunBatchOn(input);
-    ASSERT_EQ(run.exitCode, kExitOk) << run.err;
+    ASSERT_EQ(run.exitCode, kExitEmpty) << run.err;
+    EXPECT_EQ(run.err,
+              "kestrune-calc: 30000 of 50000 rows have no delivery date: 10000 not a number, 10000 invalid start, "
+              "10000 unknown unit\n");
 
     std::istringstream out(run.out);
     std::string line;
@@ -258,29 +263,23 @@ const std::string kRowIn = "2024-03-15,1,days\n";
 const std::string kRowOut = "2024-03-15,1,days,\"March 16, 2024\",ok\n";
 
 const MalformedCase kMalformedCases[] = {
-    {"stray quote", "start,duration,unit\n" + kRowIn + "2024-03-15,1\"5,days\n", "line 3: malformed CSV",
-     kHeaderOut + kRowOut},
-    {"text after closing quote", "start,duration,unit\n\"2024-03-15\"x,1,days\n", "line 2: malformed CSV",
-     kHeaderOut},
-    {"line count includes quoted line breaks", "start,duration,unit\n\"a\nb\nc\",1,days\n2024-03-15,1\"\n",
-     "line 5: malformed CSV", kHeaderOut + "\"a\nb\nc\",1,days,,invalid\n"},
+    {"line count includes quoted line breaks", "start,duration,unit\n\"a\nb\nc\",1,days\n2024-03-15,\"1\n",
+     "line 5: malformed CSV: a quoted field is not closed", kHeaderOut + "\"a\nb\nc\",1,days,,invalid\n"},
     {"CR and CRLF each end one line",
-     "start,duration,unit\r\n2024-03-15,1,days\r\"a\r\nb\",1,days\r\n2024-03-15,1\"\r\n",
+     "start,duration,unit\r\n2024-03-15,1,days\r\"a\r\nb\",1,days\r\n2024-03-15,\"1\r\n",
      "line 5: malformed CSV",
      "start,duration,unit,delivery,status\r\n2024-03-15,1,days,\"March 16, 2024\",ok\r\n\"a\r\nb\",1,days,,invalid\r\n"},
     {"quote never closed", "start,duration,unit\n" + kRowIn + "2024-03-15,\"1,days\n" + kRowIn,
      "line 3: malformed CSV: a quoted field is not closed", kHeaderOut + kRowOut},
-    {"missing column", "start,duration,units\n" + kRowIn, "line 1: the header lacks the column(s) unit", ""},
-    {"missing columns listed", "Start\n", "the header lacks the column(s) duration, unit", ""},
+    {"missing column", "start,duration,units\n" + kRowIn,
+     "line 1: the header lacks the column(s) 'unit' with any separator of , ; tab |", ""},
+    {"missing columns listed", "Start\n", "the header lacks the column(s) 'duration', 'unit'", ""},
+
     {"column named twice", "start,duration,unit,Start\n", "line 1: the header names the column 'start' twice",
      ""},
     {"empty input", "", "line 1: the input has no header row", ""},
     {"blank lines alone", "\n\n", "the input has no header row", ""},
-    {"row with a field more", "start,duration,unit\n" + kRowIn + "2024-03-15,3,weeks,extra\n" + kRowIn,
-     "line 3: the row has 4 field(s), the header 3", kHeaderOut + kRowOut},
-    {"row with a field less", "start,duration,unit\n" + kRowIn + "2024-03-15,3\n", "line 3: the row has 2 field(s)",
-     kHeaderOut + kRowOut},
-    {"blank lines count for the line number", "start,duration,unit\n\n\r\n\n" + kRowIn + "\r\n\"x\"y,1,days\n",
+    {"blank lines count for the line number", "start,duration,unit\n\n\r\n\n" + kRowIn + "\r\n\"x,1,days\n",
      "line 7: malformed CSV", kHeaderOut + kRowOut},
     {"field too long", "start,duration,unit\n" + kRowIn + "2024-03-15," + std::string(kMaxFieldBytes + 1, '1') + ",days\n",
      "line 3: field too long", kHeaderOut + kRowOut},
@@ -297,6 +296,65 @@ const MalformedCase kMalformedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCases), toolrun::CaseName());
+
+struct UnreadableRowCase {
+    const char* name;
+    std::string rowIn;
+    std::string rowOut;  // with the reason column
+    std::string summary;
+};
+
+void PrintTo(const UnreadableRowCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableRows : public ::testing::TestWithParam<UnreadableRowCase> {};
+
+// Such a row is written with its own fields and status invalid, and every
+// later row still comes out; only the exit code and the summary tell.
+TEST_P(UnreadableRows, AreWrittenWholeAndTheRunGoesOn)
+{
+    const UnreadableRowCase& c = GetParam();
+    const auto run = RunBatchOn("start,duration,unit,note\n" + c.rowIn + "2024-03-15,1,days,x\n", {"--reason"});
+    EXPECT_EQ(run.exitCode, kExitEmpty);
+    EXPECT_EQ(run.out, "start,duration,unit,note,delivery,status,reason\n" + c.rowOut +
+                           "2024-03-15,1,days,x,\"March 16, 2024\",ok,\n");
+    EXPECT_EQ(run.err, "kestrune-calc: 1 of 2 rows has no delivery date: 1 " + c.summary + "\n");
+}
+
+const UnreadableRowCase kUnreadableRowCases[] = {
+    {"a field more", "2024-03-15,3,weeks,x,extra\n",
+     "2024-03-15,3,weeks,x,extra,,invalid,\"5 fields, the header has 4\"\n", "of another field count"},
+    {"fields less, padded", "2024-03-15,3\n", "2024-03-15,3,,,,invalid,\"2 fields, the header has 4\"\n",
+     "of another field count"},
+    {"one field", "x\n", "x,,,,,invalid,\"1 field, the header has 4\"\n", "of another field count"},
+    {"quoted fields keep their values", "\"a,b\",\"c\nd\"\n", "\"a,b\",\"c\nd\",,,,invalid,\"2 fields, the header has 4\"\n",
+     "of another field count"},
+    {"stray quote", "2024-03-15,1\"5,days,x\n",
+     "2024-03-15,\"1\"\"5\",days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    {"blank before a quote", "2024-03-15, \"1\",days,x\n",
+     "2024-03-15,\" \"\"1\"\"\",days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    {"text after a closing quote", "\"2024-03-15\"x,1,days,x\n",
+     "\"\"\"2024-03-15\"\"x\",1,days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    // The quoted field's line end stays in it: the next line is the next row.
+    {"text after a quoted line end", "\"a\nb\"c,1,days,x\n",
+     "\"\"\"a\nb\"\"c\",1,days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    {"stray quote and another count", "a\"b\n", "\"a\"\"b\",,,,,invalid,a quote inside an unquoted field\n",
+     "with a stray quote"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableRows, ::testing::ValuesIn(kUnreadableRowCases), toolrun::CaseName());
+
+TEST(Batch, ATrailingCtrlZIsTheEndOfTheFileNotARow)
+{
+    for (const std::string end : {"\x1a", "\r\n\x1a"}) {
+        const auto run = RunBatchOn("start,duration,unit\r\n2024-03-15,1,days" + end);
+        EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+        EXPECT_EQ(run.out, "start,duration,unit,delivery,status\r\n2024-03-15,1,days,\"March 16, 2024\",ok\r\n");
+    }
+    // Anywhere else it is a byte of a field.
+    const auto run = RunBatchOn("start,duration,unit\n\x1a\n2024-03-15,1,days\n");
+    EXPECT_EQ(run.exitCode, kExitEmpty);
+    EXPECT_NE(run.out.find("\x1a,,,,invalid\n"), std::string::npos) << run.out;
+}
 
 TEST(Batch, FieldsOfTheLongestSizeAreKept)
 {
@@ -318,7 +376,7 @@ TEST(Batch, NulBytesAndInvalidUtf8PassThroughByteForByte)
         "x,2024-03-15,\xC2\xA0\x31,days\n"
         "x,2024-03-1\0,1,days\n"
         "x,2024-03-15,1,day\xFF\n"s);
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "note,start,duration,unit,delivery,status\n"
               "a\0b,2024-03-15,1,days,\"March 16, 2024\",ok\n"
@@ -523,10 +581,11 @@ std::string RowOfAnotherWidthInALaterPart()
     return ManyParts(kJobRows, "\n", [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days" : std::string(); });
 }
 
+// Any later quote would close it: the last row opens it.
 std::string QuoteNeverClosed()
 {
     return ManyParts(kJobRows, "\n",
-                     [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days,\"open" : std::string(); });
+                     [](int i) { return i == kJobRows - 1 ? "x,2024-03-15,1,days,\"open" : std::string(); });
 }
 
 std::string BlankLines()
@@ -539,8 +598,8 @@ const JobsCase kJobsCases[] = {
     {"crlf rows", CrLfRows, kExitOk},
     {"line ends inside quotes everywhere", LineEndsInsideQuotes, kExitOk},
     {"a quoted field longer than a part", QuotedFieldLongerThanAPart, kExitOk},
-    {"stray quote in a later part", StrayQuoteInALaterPart, kExitBadData},
-    {"row of another width in a later part", RowOfAnotherWidthInALaterPart, kExitBadData},
+    {"stray quote in a later part", StrayQuoteInALaterPart, kExitEmpty},
+    {"row of another width in a later part", RowOfAnotherWidthInALaterPart, kExitEmpty},
     {"quote never closed", QuoteNeverClosed, kExitBadData},
     {"blank lines", BlankLines, kExitOk},
 };

@@ -64,7 +64,7 @@ TEST(CalcBinary, OverflowMessageAndExitCode)
     const auto run = RunShell("2024-03-15 1e400 days");
     EXPECT_EQ(run.exitCode, cli::kExitOverflow);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Floating point overflow.\n");
+    EXPECT_EQ(run.err, "kestrune-calc: Floating point overflow.\n");
 }
 
 TEST(CalcBinary, BatchFromStandardInput)
