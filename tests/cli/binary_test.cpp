@@ -96,14 +96,198 @@ TEST(CalcBinary, RefusesToAppendToTheFileItReads)
     std::filesystem::remove(errPath);
 }
 
-TEST(CalcBinary, FullDiskIsReportedAsAFailure)
+TEST(CalcBinary, WriteFailuresGiveTheSystemsReason)
 {
-    for (const char* args : {"2024-03-15 3 weeks", "--version", "--batch"}) {
+    for (const char* args : {"2024-03-15 3 weeks", "--version", "--batch", "--batch -o /dev/full"}) {
         SCOPED_TRACE(args);
         const auto run = RunShell(args, "start,duration,unit\n2024-03-15,1,days\n", "/dev/full");
         EXPECT_EQ(run.exitCode, cli::kExitIoError);
-        EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "kestrune-calc: cannot write the output: No space left on device\n");
     }
+    // A reader gone away while SIGPIPE is ignored: the write fails with EPIPE.
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto input = dir / ("kestrune-calc-pipe-in-" + std::to_string(::getpid()));
+    const auto errPath = dir / ("kestrune-calc-pipe-err-" + std::to_string(::getpid()));
+    std::string big = "start,duration,unit\n";
+    for (int i = 0; i < 100000; ++i)
+        big += "2024-03-15,1,days\n";
+    std::ofstream(input, std::ios::binary) << big;
+    const std::string command = "trap '' PIPE; '" + std::string(KESTRUNE_CALC_PATH) + "' --batch '" + input.string() +
+                                "' 2>'" + errPath.string() + "' | true";
+    const int status = std::system(("bash -c \"" + command + "; exit \\${PIPESTATUS[0]}\"").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitIoError);
+    EXPECT_EQ(ReadWhole(errPath), "kestrune-calc: cannot write the output: Broken pipe\n");
+    std::filesystem::remove(input);
+    std::filesystem::remove(errPath);
+}
+
+// The exports in tests/cli/fixtures, made from orders.fods by the spreadsheet
+// program (make_fixtures.sh), read with the options such a file needs.
+const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+const std::string kExportOptions =
+    "--date-style dmy --decimal-separator , --start-column 'Start Date' --duration-column 'Lead Time' "
+    "--unit-column Unit --reason";
+
+TEST(CalcBinary, ASpreadsheetsSemicolonExportInWindows1252)
+{
+    const auto run = RunShell("--batch " + kFixtures + "/orders-semicolon-1252.csv " + kExportOptions);
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The separator found and kept, the code page's bytes passed through.
+    EXPECT_EQ(run.out,
+              "Order No;Start Date;Lead Time;Unit;Kunde;delivery;status;reason\n"
+              "1001;15.03.2024;2,5;weeks;\"M\xFCller; S\xF6hne\";\"April 1, 2024\";ok;\n"
+              "1002;31.01.2024;1;Months;Caf\xE9 \x84Zur Post\x93;\"February 29, 2024\";ok;\n"
+              "1003;29.02.2024;10;d;Stra\xDF" "e 5 \x80;\"March 10, 2024\";ok;\n");
+
+    // Without the options: every row is counted, none is lost.
+    const auto plain = RunShell("--batch " + kFixtures +
+                                "/orders-semicolon-1252.csv --start-column 'Start Date' --duration-column 'lead time'");
+    EXPECT_EQ(plain.exitCode, cli::kExitEmpty);
+    EXPECT_EQ(plain.err, "kestrune-calc: 3 of 3 rows have no delivery date: 3 invalid start\n");
+    const auto unnamed = RunShell("--batch " + kFixtures + "/orders-semicolon-1252.csv");
+    EXPECT_EQ(unnamed.exitCode, cli::kExitBadData);
+    EXPECT_EQ(unnamed.err,
+              "kestrune-calc: line 1: the header lacks the column(s) 'start', 'duration', 'unit' with any separator "
+              "of , ; tab | (--delimiter sets one)\n");
+}
+
+TEST(CalcBinary, UnicodeTextInEitherByteOrderComesOutAsUtf8)
+{
+    const std::string expected =
+        "\xEF\xBB\xBFOrder No\tStart Date\tLead Time\tUnit\tKunde\tdelivery\tstatus\treason\n"
+        "1001\t15.03.2024\t2,5\tweeks\tM\xC3\xBCller; S\xC3\xB6hne\t\"April 1, 2024\"\tok\t\n"
+        "1002\t31.01.2024\t1\tMonths\tCaf\xC3\xA9 \xE2\x80\x9EZur Post\xE2\x80\x9C\t\"February 29, 2024\"\tok\t\n"
+        "1003\t29.02.2024\t10\td\tStra\xC3\x9F" "e 5 \xE2\x82\xAC\t\"March 10, 2024\"\tok\t\n";
+    for (const char* file : {"orders-unicode-text.txt", "orders-unicode-text-be.txt"}) {
+        SCOPED_TRACE(file);
+        for (const char* jobs : {"", " --jobs 4"}) {
+            SCOPED_TRACE(jobs);
+            const auto run = RunShell("--batch " + kExportOptions + jobs + " " + kFixtures + "/" + file);
+            EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+            EXPECT_EQ(run.out, expected);
+        }
+        const auto piped = RunShell("--batch " + kExportOptions, ReadWhole(kFixtures + "/" + file));
+        EXPECT_EQ(piped.exitCode, cli::kExitOk) << piped.err;
+        EXPECT_EQ(piped.out, expected);
+    }
+}
+
+class OutputFileRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("kestrune-calc-o-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::size_t Entries() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(OutputFileRun, UpdatesTheInputInPlaceKeepingItsMode)
+{
+    const auto orders = folder_ / "orders.csv";
+    std::ofstream(orders, std::ios::binary) << "start,duration,unit\n2024-03-15,3,weeks\n";
+    std::filesystem::permissions(orders, std::filesystem::perms(0640));
+    const auto run = RunShell("--batch '" + orders.string() + "' -o '" + orders.string() + "'");
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadWhole(orders), "start,duration,unit,delivery,status\n2024-03-15,3,weeks,\"April 5, 2024\",ok\n");
+    EXPECT_EQ(std::filesystem::status(orders).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(OutputFileRun, AFailedRunLeavesTheFileAsItWasAndNothingBeside)
+{
+    const auto orders = folder_ / "orders.csv";
+    const auto result = folder_ / "result.csv";
+    const std::string rows = "start,duration,unit\n2024-03-15,3,weeks\n2024-03-15,\"3,weeks\n";
+    std::ofstream(orders, std::ios::binary) << rows;
+    std::ofstream(result, std::ios::binary) << "last week's\n";
+    for (const auto& target : {orders, result}) {
+        const auto run = RunShell("--batch '" + orders.string() + "' --output='" + target.string() + "'");
+        EXPECT_EQ(run.exitCode, cli::kExitBadData);
+        EXPECT_NE(run.err.find("line 3: malformed CSV: a quoted field is not closed"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadWhole(orders), rows);
+    EXPECT_EQ(ReadWhole(result), "last week's\n");
+    EXPECT_EQ(Entries(), 2u);
+
+    const auto missing = RunShell("--batch '" + orders.string() + "' -o '" + (folder_ / "no" / "x.csv").string() + "'");
+    EXPECT_EQ(missing.exitCode, cli::kExitCannotCreate);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST(CalcBinary, ArgumentsThatUsedToMisleadOrCrash)
+{
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* errExcerpt;
+    };
+    const std::string orders = "start,duration,unit\n2024-03-15,1,d\n";
+    const Case cases[] = {
+        {"--batch -- -orders.csv", cli::kExitOk, ""},
+        {"\"$(printf '\\001kestrune-calc argument 7')\" 1 days", cli::kExitUsage,
+         "START '\\x01kestrune-calc argument 7'"},
+        {"2024-03-15 \"$(printf '\\001kestrune-calc argument 99999999999999999999')\" days", cli::kExitEmpty,
+         "is not a number"},
+        {"--jobs abc --batch", cli::kExitUsage, "--jobs 'abc' is not a whole number from 1 to 256"},
+        {"--jobs 2 2024-03-15 1 days", cli::kExitUsage, "--jobs works only with --batch"},
+        {"--reason 2024-03-15 1 days", cli::kExitUsage, "--reason works only with --batch"},
+        {"-o x.csv 2024-03-15 1 days", cli::kExitUsage, "--output works only with --batch"},
+        {"--decimal-separator e 2024-03-15 1e5 days", cli::kExitUsage, "--decimal-separator 'e' is neither"},
+        {"--decimal-separator 1 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator '1' is neither"},
+        {"--decimal-separator - 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator '-' is neither"},
+        {"--decimal-separator ' ' 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator ' ' is neither"},
+        {"--batch --delimiter : ", cli::kExitUsage, "--delimiter ':' is none of , ; tab |"},
+        {"--batch --unit fortnight", cli::kExitUsage, "--unit 'fortnight' is not one of"},
+        {"--batch --unit d --unit-column u", cli::kExitUsage, "--unit and --unit-column exclude each other"},
+        {"2000-01-01 -730120 days", cli::kExitEmpty, "the delivery date lies before January 1, 1"},
+    };
+    std::ofstream("-orders.csv", std::ios::binary) << orders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto run = RunShell(c.args, orders);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (*c.errExcerpt == '\0')
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
+    }
+    std::filesystem::remove("-orders.csv");
+}
+
+TEST(CalcBinary, ClosedStandardInputIsNamed)
+{
+    const auto errPath = std::filesystem::temp_directory_path() / ("kestrune-calc-closed-" + std::to_string(::getpid()));
+    const int status =
+        std::system(("'" + std::string(KESTRUNE_CALC_PATH) + "' --batch <&- >/dev/null 2>'" + errPath.string() + "'").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitNoInput);
+    EXPECT_EQ(ReadWhole(errPath), "kestrune-calc: cannot read the input: standard input is closed\n");
+    std::filesystem::remove(errPath);
+}
+
+TEST(CalcBinary, HelpReadsAsAPersonWritesIt)
+{
+    const auto run = RunShell("--help");
+    EXPECT_EQ(run.exitCode, cli::kExitOk);
+    std::istringstream lines(run.out);
+    int lineCount = 0;
+    for (std::string line; std::getline(lines, line); ++lineCount)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GT(lineCount, 40);
+    for (const char* noise : {"UINT", ":{", "TEXT", "[1 - 256]", "REQUIRED"})
+        EXPECT_EQ(run.out.find(noise), std::string::npos) << noise;
+    for (const char* option : {"--date-style", "--delimiter", "--start-column", "--duration-column", "--unit-column",
+                               "--unit UNIT", "-o, --output FILE", "--jobs", "--reason", "--decimal-separator",
+                               "--format", "Examples:"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
 // Writes all of text to fd; false once the reader has gone away.
