@@ -125,6 +125,81 @@ TEST(Batch, FindsColumnsInAnyOrderAndCaseAndPassesOthersThrough)
               "20,y,x,1,2024-02-29,\"February 28, 2025\",ok\n");
 }
 
+struct SeparatorCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int exitCode;
+    std::string out;         // all of it
+    std::string errExcerpt;  // "" for nothing written
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class SeparatorsAndColumns : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(SeparatorsAndColumns, AreFoundOrTakenAsGiven)
+{
+    const SeparatorCase& c = GetParam();
+    const auto run = RunBatchOn(c.input, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (c.errExcerpt.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
+    }
+}
+
+const SeparatorCase kSeparatorCases[] = {
+    {"semicolon found, decimal comma", {"--decimal-separator", ","}, "start;duration;unit\n2024-03-15;1,5;d\n", kExitOk,
+     "start;duration;unit;delivery;status\n2024-03-15;1,5;d;\"March 16, 2024\";ok\n", ""},
+    {"tab found", {}, "start\tduration\tunit\n2024-03-15\t1\td\n", kExitOk,
+     "start\tduration\tunit\tdelivery\tstatus\n2024-03-15\t1\td\t\"March 16, 2024\"\tok\n", ""},
+    {"bar found", {"--reason"}, "start|duration|unit\n2024-03-15|x|d\n", kExitEmpty,
+     "start|duration|unit|delivery|status|reason\n2024-03-15|x|d||empty|not a number\n", "1 not a number"},
+    // The comma comes first: a comma file whose names hold semicolons.
+    {"comma before semicolon", {}, "start,duration,unit,a;b\n2024-03-15,1,d,x;y\n", kExitOk,
+     "start,duration,unit,a;b,delivery,status\n2024-03-15,1,d,x;y,\"March 16, 2024\",ok\n", ""},
+    // Quoted where the separator is, and only there.
+    {"quoting follows the separator", {}, "note;start;duration;unit\n\"a;b\";2024-03-15;1;d\n\"a,b\";2024-03-15;1;d\n",
+     kExitOk,
+     "note;start;duration;unit;delivery;status\n\"a;b\";2024-03-15;1;d;\"March 16, 2024\";ok\n"
+     "a,b;2024-03-15;1;d;\"March 16, 2024\";ok\n",
+     ""},
+    {"delimiter given", {"--delimiter", ";"}, "start;duration;unit\n2024-03-15;1;d\n", kExitOk,
+     "start;duration;unit;delivery;status\n2024-03-15;1;d;\"March 16, 2024\";ok\n", ""},
+    {"delimiter tab by name", {"--delimiter", "tab"}, "start\tduration\tunit\n2024-03-15\t1\td\n", kExitOk,
+     "start\tduration\tunit\tdelivery\tstatus\n2024-03-15\t1\td\t\"March 16, 2024\"\tok\n", ""},
+    {"delimiter given that does not fit", {"--delimiter", ","}, "start;duration;unit\n", kExitBadData, "",
+     "line 1: the header lacks the column(s) 'start', 'duration', 'unit' (split at ,)"},
+    {"blank lines before a semicolon header", {}, "\n \nstart;duration;unit\n2024-03-15;1;d\n", kExitOk,
+     "start;duration;unit;delivery;status\n2024-03-15;1;d;\"March 16, 2024\";ok\n", ""},
+    {"named columns", {"--start-column", " Start Date ", "--duration-column", "LEAD TIME", "--unit-column", "Einheit"},
+     "Order No;Start Date;Lead Time;Einheit\n7;2024-03-15;2;w\n", kExitOk,
+     "Order No;Start Date;Lead Time;Einheit;delivery;status\n7;2024-03-15;2;w;\"March 29, 2024\";ok\n", ""},
+    {"a fixed unit, no unit column", {"--unit", "weeks", "--start-column", "Start Date", "--duration-column", "Lead Time"},
+     "Order No;Start Date;Lead Time\n7;2024-03-15;2\n", kExitOk,
+     "Order No;Start Date;Lead Time;delivery;status\n7;2024-03-15;2;\"March 29, 2024\";ok\n", ""},
+    {"a fixed unit over a unit column", {"--unit", "d"}, "start,duration,unit\n2024-03-15,2,years\n", kExitOk,
+     "start,duration,unit,delivery,status\n2024-03-15,2,years,\"March 17, 2024\",ok\n", ""},
+    {"named column missing", {"--start-column", "Begin"}, "start,duration,unit\n", kExitBadData, "",
+     "lacks the column(s) 'begin' with any separator"},
+    {"dmy dates", {"--date-style", "dmy"}, "start,duration,unit\n15.03.2024,1,d\n03/15/2024,1,d\n", kExitEmpty,
+     "start,duration,unit,delivery,status\n15.03.2024,1,d,\"March 16, 2024\",ok\n03/15/2024,1,d,,invalid\n",
+     "1 of 2 rows has no delivery date: 1 invalid start"},
+    {"serial dates", {"--date-style", "serial"}, "start,duration,unit\n45366,1,d\n45366.5,1,d\n", kExitEmpty,
+     "start,duration,unit,delivery,status\n45366,1,d,\"March 16, 2024\",ok\n45366.5,1,d,,invalid\n",
+     "1 invalid start"},
+    {"a unit with NUL bytes after it", {}, std::string("start,duration,unit\n2024-03-15,1,d\0\n2024-03-15,1,w\0\0\0\n", 54),
+     kExitEmpty,
+     std::string("start,duration,unit,delivery,status\n2024-03-15,1,d\0,,invalid\n2024-03-15,1,w\0\0\0,,invalid\n",
+                 88),
+     "2 of 2 rows have no delivery date: 2 unknown unit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SeparatorsAndColumns, ::testing::ValuesIn(kSeparatorCases), toolrun::CaseName());
+
 TEST(Batch, ByteOrderMarkBeforeAQuotedHeaderIsKept)
 {
     // What spreadsheet exports write: the mark, quoted names, CRLF.
