@@ -135,6 +135,89 @@ TEST_F(WinHelpTest, ViewerReadsNothingFromTheCallersStandardInput)
     EXPECT_EQ(input, "/dev/null");
 }
 
+// What the help call says when it runs beside each of these as its viewer,
+// in a program whose standard streams are open or all closed (the pipe that
+// reports a failed start then takes their numbers).
+TEST_F(WinHelpTest, ReportsAViewerThatCannotBeRunAsAFailure)
+{
+    enum class Viewer { kRecorder, kEmptyFile, kTextWithoutInterpreter, kMissingInterpreter,
+                        kFolder, kNotExecutable };
+    struct Case {
+        const char* name;
+        Viewer viewer;
+        bool closedStreams;
+        bool started;
+    };
+    const Case cases[] = {
+        {"the recorder", Viewer::kRecorder, false, true},
+        {"the recorder, streams closed", Viewer::kRecorder, true, true},
+        {"an empty executable file", Viewer::kEmptyFile, false, false},
+        {"executable text without #!", Viewer::kTextWithoutInterpreter, false, false},
+        {"executable text without #!, streams closed", Viewer::kTextWithoutInterpreter, true, false},
+        {"a script whose interpreter is missing", Viewer::kMissingInterpreter, false, false},
+        {"a folder", Viewer::kFolder, false, false},
+        {"the recorder without execute permission", Viewer::kNotExecutable, false, false},
+    };
+    const fs::path shellRan = folder_ / "shell-ran";
+    int checked = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const fs::path place = folder_ / std::to_string(checked);
+        fs::create_directory(place);
+        const fs::path probe = place / "probe";
+        fs::copy_file(KESTRUNE_WINHELP_PROBE, probe);
+        const fs::path viewer = place / "kestrune-help";
+        switch (each.viewer) {
+        case Viewer::kRecorder:
+        case Viewer::kNotExecutable:
+            fs::copy_file(viewerBesideThisProgram(), viewer);
+            break;
+        case Viewer::kEmptyFile:
+            std::ofstream{viewer};
+            break;
+        case Viewer::kTextWithoutInterpreter:
+            std::ofstream{viewer} << "touch " << shellRan << '\n';
+            break;
+        case Viewer::kMissingInterpreter:
+            std::ofstream{viewer} << "#!/nowhere/interpreter\n";
+            break;
+        case Viewer::kFolder:
+            fs::create_directory(viewer);
+            break;
+        }
+        const fs::perms execute = each.viewer == Viewer::kNotExecutable
+                                      ? fs::perms::owner_read
+                                      : fs::perms::owner_all;
+        fs::permissions(viewer, execute);
+        fs::remove(record_);
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (each.closedStreams) {
+                for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+                    close(fd);
+            }
+            execl(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr));
+            _exit(126);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), each.started ? 0 : 1);
+        if (each.started) {
+            const std::vector<std::string> expected = {viewer.string(), "--contents", "--",
+                                                       "/nowhere/kestrune.hlp"};
+            EXPECT_EQ(recordedArguments(), expected);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+    // No shell ran the text as a script in the viewer's stead.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(shellRan));
+}
+
 TEST_F(WinHelpTest, UnknownCommandStartsNothing)
 {
     EXPECT_FALSE(platform::WinHelpA(0, "/nowhere/kestrune.hlp", 2, 0));
