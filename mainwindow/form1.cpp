@@ -23,6 +23,7 @@
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/layoutfit.h"
 #include "app/placement.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
