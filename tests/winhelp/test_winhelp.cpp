@@ -26,6 +26,43 @@ fs::path viewerBesideThisProgram()
     return fs::read_symlink("/proc/self/exe").parent_path() / "kestrune-help";
 }
 
+struct ProbeRun {
+    int status = -1;  // the exit code; -1 when it did not exit
+    std::string output;
+};
+
+// Runs a program with its standard output captured, or with all three
+// standard streams closed.
+ProbeRun RunProbe(const fs::path& program, bool closedStreams)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(output[0]);
+        if (closedStreams) {
+            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, output[1]})
+                close(fd);
+        } else {
+            dup2(output[1], STDOUT_FILENO);
+            close(output[1]);
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    close(output[1]);
+    ProbeRun run;
+    char buffer[512];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    close(output[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
 class WinHelpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -191,25 +228,31 @@ TEST_F(WinHelpTest, ReportsAViewerThatCannotBeRunAsAFailure)
         fs::permissions(viewer, execute);
         fs::remove(record_);
 
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (each.closedStreams) {
-                for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-                    close(fd);
-            }
-            execl(probe.c_str(), probe.c_str(), static_cast<char*>(nullptr));
-            _exit(126);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), each.started ? 0 : 1);
+        const ProbeRun run = RunProbe(probe, each.closedStreams);
+        EXPECT_EQ(run.status, each.started ? 0 : 1);
+        const std::vector<std::string> expected = {viewer.string(), "--contents", "--",
+                                                   "/nowhere/kestrune.hlp"};
         if (each.started) {
-            const std::vector<std::string> expected = {viewer.string(), "--contents", "--",
-                                                       "/nowhere/kestrune.hlp"};
             EXPECT_EQ(recordedArguments(), expected);
         }
+#ifdef KESTRUNE_HELP_REPORT_PROBE
+        // The window's own request: a failed start reaches the user as the
+        // error report.
+        if (!each.closedStreams) {
+            const fs::path windowProbe = place / "window-probe";
+            fs::copy_file(KESTRUNE_HELP_REPORT_PROBE, windowProbe);
+            fs::remove(record_);
+            const ProbeRun window = RunProbe(windowProbe, false);
+            EXPECT_EQ(window.status, 0);
+            if (each.started) {
+                EXPECT_EQ(window.output, "");
+                EXPECT_EQ(recordedArguments(), expected);
+            } else {
+                EXPECT_EQ(window.output.rfind("Cannot show help: the help viewer " + viewer.string(), 0), 0U)
+                    << window.output;
+            }
+        }
+#endif
         ++checked;
     }
     EXPECT_EQ(checked, 8);
