@@ -64,10 +64,11 @@ int RunModal(app::Application& application, QDialog& box)
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
-// A face may draw its digits at different widths (the faces of the program's
-// list do not; a machine's fallback face may). The widest number of n digits
-// is then its widest leading digit followed by n - 1 of its widest digit, so
-// the widest year of the year box (four digits at most) is one of these.
+// A face may draw its digits at different widths (text faces mostly draw
+// them at one; a machine's fallback face may not). The widest number of n
+// digits is then its widest leading digit followed by n - 1 of its widest
+// digit, so the widest year of the year box (four digits at most) is one of
+// these.
 QStringList FourDigitYearCandidates()
 {
     QStringList years;
