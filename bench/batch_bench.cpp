@@ -69,14 +69,16 @@ protected:
     }
 };
 
-std::size_t RunTool(int fd, unsigned jobs = 1)
+std::size_t RunTool(int fd, unsigned jobs = 1, const cli::BatchOptions& given = {})
 {
     CountingSink sink;
     std::ostream out(&sink);
     std::ostringstream err;
-    cli::BatchOptions options;
+    cli::BatchOptions options = given;
     options.jobs = jobs;
-    if (cli::RunBatch(fd, out, err, options) != cli::kExitOk)
+    // The varied rows hold durations that are not numbers: exit 1.
+    const int exitCode = cli::RunBatch(fd, out, err, options);
+    if (exitCode != cli::kExitOk && exitCode != cli::kExitEmpty)
         throw std::runtime_error(err.str());
     return sink.bytes;
 }
@@ -273,6 +275,22 @@ void BM_BatchNotANumberAgainstOrdinaryRows(benchmark::State& state)
         "ordinary_row");
 }
 BENCHMARK(BM_BatchNotANumberAgainstOrdinaryRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same rows as a spreadsheet in a European locale exports them (semicolons,
+// DD.MM.YYYY dates, decimal commas), read with the options they need, against
+// the default form; the ratio is the one over the other.
+void BM_BatchEuropeanFormAgainstDefault(benchmark::State& state)
+{
+    const InMemoryFile european(bench::GenerateOrders(kRows, bench::OrderRows::kVaried, bench::OrderForm::kEuropean));
+    const InMemoryFile plain(bench::GenerateOrders(kRows, bench::OrderRows::kVaried));
+    cli::BatchOptions options;
+    options.decimalSeparator = ',';
+    options.dateStyle = cli::DateStyle::kDayMonthYear;
+    bench::RunPaired(
+        state, kRows, [&] { RunTool(european.rewound(), 1, options); }, [&] { RunTool(plain.rewound()); },
+        "default_form");
+}
+BENCHMARK(BM_BatchEuropeanFormAgainstDefault)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Rows per second on N threads (--jobs N) over four million rows; compare
 // the rows_per_second counter of /8 with /1.
