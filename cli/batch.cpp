@@ -36,12 +36,30 @@ constexpr std::uint64_t kNoStop = UINT64_MAX;
 
 constexpr std::string_view kCtrlZ = "\x1a";
 // The separators tried on the header, in this order, when none is given.
-constexpr std::string_view kDelimiters = ",;\t|";
+constexpr std::string_view kDelimiters = kSeparators;
 
-bool NeedsQuoting(std::string_view field, char delimiter)
+// The bytes that make a field need quotes, for each separator.
+using QuotingTable = std::array<bool, 256>;
+constexpr QuotingTable QuotingFor(char delimiter)
+{
+    QuotingTable needs{};
+    for (char c : {delimiter, '"', '\r', '\n'})
+        needs[static_cast<unsigned char>(c)] = true;
+    return needs;
+}
+constexpr std::array<QuotingTable, kDelimiters.size()> kQuotingTables{
+    QuotingFor(kDelimiters[0]), QuotingFor(kDelimiters[1]), QuotingFor(kDelimiters[2]), QuotingFor(kDelimiters[3])};
+
+const QuotingTable& QuotingTableFor(char delimiter)
+{
+    const std::size_t index = kDelimiters.find(delimiter);
+    return kQuotingTables[index == std::string_view::npos ? 0 : index];
+}
+
+bool NeedsQuoting(std::string_view field, const QuotingTable& needs)
 {
     for (char c : field) {
-        if (c == delimiter || c == '"' || c == '\r' || c == '\n')
+        if (needs[static_cast<unsigned char>(c)])
             return true;
     }
     return false;
@@ -112,9 +130,9 @@ private:
     std::size_t capacity_ = 0;
 };
 
-void AppendCsvField(OutputBuffer& out, std::string_view field, char delimiter)
+void AppendCsvField(OutputBuffer& out, std::string_view field, const QuotingTable& needsQuoting)
 {
-    if (!NeedsQuoting(field, delimiter)) {
+    if (!NeedsQuoting(field, needsQuoting)) {
         out.append(field);
         return;
     }
@@ -140,22 +158,28 @@ constexpr std::size_t kRowReasons = static_cast<std::size_t>(RowReason::kUnknown
 
 // The rows written, and those without a delivery date by why.
 struct RowTally {
-    std::uint64_t rows = 0;
     std::array<std::uint64_t, kRowReasons> byReason{};  // [kNone]: the rows with a date
     std::array<std::uint64_t, 2> unreadable{};          // [kFieldCountRows], [kStrayQuoteRows]
 
     void add(const RowTally& other)
     {
-        rows += other.rows;
         for (std::size_t i = 0; i < byReason.size(); ++i)
             byReason[i] += other.byReason[i];
         for (std::size_t i = 0; i < unreadable.size(); ++i)
             unreadable[i] += other.unreadable[i];
     }
-    std::uint64_t withoutDate() const { return rows - byReason[static_cast<std::size_t>(RowReason::kNone)]; }
+    std::uint64_t rows() const
+    {
+        std::uint64_t count = 0;
+        for (const std::uint64_t rowsOfAKind : byReason)
+            count += rowsOfAKind;
+        return count + unreadable[kFieldCountRows] + unreadable[kStrayQuoteRows];
+    }
+    std::uint64_t withoutDate() const { return rows() - byReason[static_cast<std::size_t>(RowReason::kNone)]; }
     // "2 of 1000 rows have no delivery date: 1 invalid start, 1 not a number"
     std::string summary() const
     {
+        const std::uint64_t rows = this->rows();
         std::string text = std::to_string(withoutDate()) + " of " + std::to_string(rows) +
                            (rows == 1 ? " row" : " rows") + (withoutDate() == 1 ? " has" : " have") +
                            " no delivery date:";
@@ -205,6 +229,8 @@ private:
     // A row of another field count or with a stray quote: its own fields
     // unchanged, status invalid and the fault as its reason.
     void writeUnreadableRow(const CsvRecord& row, OutputBuffer& out, RowTally& tally) const;
+    // A row's calculation with a date style or a fixed unit.
+    RowOutcome evaluateInTheFormGiven(const CsvRecord& row) const;
 
     struct Column {
         std::string name;  // in lower case, without blanks around it
@@ -212,9 +238,12 @@ private:
     };
 
     const BatchOptions& options_;
+    // The default date style and a unit column: the common case.
+    bool defaultForm_;
     bool headerTaken_ = false;
     bool byteOrderMark_ = false;
     char delimiter_;
+    const QuotingTable* quoting_ = &kQuotingTables[0];
     std::size_t width_ = 0;
     Column start_;
     Column duration_;
@@ -225,6 +254,7 @@ private:
 
 RowFormat::RowFormat(const BatchOptions& options)
     : options_(options),
+      defaultForm_(options.dateStyle == DateStyle::kIso && !options.fixedUnit),
       delimiter_(options.delimiter),
       start_{LowerCase(options.startColumn)},
       duration_{LowerCase(options.durationColumn)},
@@ -251,6 +281,7 @@ std::optional<std::string> RowFormat::takeHeader(const CsvRecord& header, char d
 {
     headerTaken_ = true;
     delimiter_ = delimiter;
+    quoting_ = &QuotingTableFor(delimiter);
     width_ = header.fields.size();
     std::vector<Column*> required{&start_, &duration_};
     if (!options_.fixedUnit)
@@ -274,7 +305,7 @@ std::optional<std::string> RowFormat::takeHeader(const CsvRecord& header, char d
     if (byteOrderMark_)
         out.append(kUtf8ByteOrderMark);
     for (std::string_view field : header.fields) {
-        AppendCsvField(out, field, delimiter_);
+        AppendCsvField(out, field, *quoting_);
         out.push_back(delimiter_);
     }
     for (std::string_view name : {"delivery", "status", "reason"}) {
@@ -296,13 +327,12 @@ std::string FieldCountText(std::size_t fields, std::size_t width)
 
 void RowFormat::writeUnreadableRow(const CsvRecord& row, OutputBuffer& out, RowTally& tally) const
 {
-    ++tally.rows;
     const bool strayQuote = row.strayQuote;
     ++tally.unreadable[strayQuote ? kStrayQuoteRows : kFieldCountRows];
     for (std::size_t i = 0; i < row.fields.size(); ++i) {
         if (i > 0)
             out.push_back(delimiter_);
-        AppendCsvField(out, row.fields[i], delimiter_);
+        AppendCsvField(out, row.fields[i], *quoting_);
     }
     for (std::size_t i = row.fields.size(); i < width_; ++i)
         out.push_back(delimiter_);
@@ -312,9 +342,18 @@ void RowFormat::writeUnreadableRow(const CsvRecord& row, OutputBuffer& out, RowT
     if (options_.reasonColumn) {
         out.push_back(delimiter_);
         AppendCsvField(out, strayQuote ? "a quote inside an unquoted field" : FieldCountText(row.fields.size(), width_),
-                       delimiter_);
+                       *quoting_);
     }
     out.append(lineEnd_);
+}
+
+RowOutcome RowFormat::evaluateInTheFormGiven(const CsvRecord& row) const
+{
+    if (options_.fixedUnit)
+        return EvaluateRowInUnit(row.fields[start_.index], row.fields[duration_.index], *options_.fixedUnit,
+                                 options_.decimalSeparator, options_.today, options_.dateStyle);
+    return EvaluateRow(row.fields[start_.index], row.fields[duration_.index], row.fields[unit_.index],
+                       options_.decimalSeparator, options_.today, options_.dateStyle);
 }
 
 void RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out, RowTally& tally) const
@@ -324,13 +363,9 @@ void RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out, RowTally& tall
         return;
     }
     const RowOutcome outcome =
-        options_.fixedUnit ? EvaluateRowInUnit(row.fields[start_.index], row.fields[duration_.index],
-                                               *options_.fixedUnit, options_.decimalSeparator, options_.today,
-                                               options_.dateStyle)
-                           : EvaluateRow(row.fields[start_.index], row.fields[duration_.index],
-                                         row.fields[unit_.index], options_.decimalSeparator, options_.today,
-                                         options_.dateStyle);
-    ++tally.rows;
+        defaultForm_ ? EvaluateRow(row.fields[start_.index], row.fields[duration_.index], row.fields[unit_.index],
+                                   options_.decimalSeparator, options_.today)
+                     : evaluateInTheFormGiven(row);
     ++tally.byReason[static_cast<std::size_t>(outcome.reason)];
     if (row.plain) {
         out.append(row.raw);
@@ -338,7 +373,7 @@ void RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out, RowTally& tall
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
             if (i > 0)
                 out.push_back(delimiter_);
-            AppendCsvField(out, row.fields[i], delimiter_);
+            AppendCsvField(out, row.fields[i], *quoting_);
         }
     }
     // The columns added, written in place: a comma, the date text quoted

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #if defined(__SSE2__)
@@ -17,16 +18,23 @@ namespace {
 // quotes and line ends, looked for kBlockBytes at a time.
 constexpr std::ptrdiff_t kBlockBytes = 16;
 
-bool IsSpecial(char c, char separator) { return c == separator || c == '"' || c == '\r' || c == '\n'; }
+template <char kSeparator>
+bool IsSpecial(char c)
+{
+    return c == kSeparator || c == '"' || c == '\r' || c == '\n';
+}
 
-// Bit i says whether block[i] is special, for the bytes before end.
-std::uint32_t SpecialBytesIn(const char* block, const char* end, char separator)
+// Bit i says whether block[i] is special, for the bytes before end. The
+// separator is a constant, so that the comparisons are as cheap as for a
+// comma alone.
+template <char kSeparator>
+std::uint32_t SpecialBytesIn(const char* block, const char* end)
 {
 #if defined(__SSE2__)
     if (end - block >= kBlockBytes) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i separatorsOrQuotes =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSeparator)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
         const __m128i lineEnds =
             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(separatorsOrQuotes, lineEnds)));
@@ -35,7 +43,7 @@ std::uint32_t SpecialBytesIn(const char* block, const char* end, char separator)
     std::uint32_t mask = 0;
     const std::ptrdiff_t count = std::min(kBlockBytes, end - block);
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        if (IsSpecial(block[i], separator))
+        if (IsSpecial<kSeparator>(block[i]))
             mask |= std::uint32_t{1} << i;
     }
     return mask;
@@ -77,6 +85,14 @@ std::string_view DescribeCsvFault(CsvFault fault)
     return "malformed CSV";
 }
 
+CsvSplitter::CsvSplitter(char separator) : separator_(separator)
+{
+    if (kSeparators.find(separator) == std::string_view::npos)
+        throw std::invalid_argument("a CSV separator other than , ; tab |");
+    for (const char c : {separator, '\r', '\n'})
+        endsField_[static_cast<unsigned char>(c)] = true;
+}
+
 SplitResult CsvSplitter::failWith(CsvFault fault, int lineEnds)
 {
     fault_ = fault;
@@ -85,6 +101,21 @@ SplitResult CsvSplitter::failWith(CsvFault fault, int lineEnds)
 }
 
 SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
+{
+    switch (separator_) {
+    case ';':
+        return nextAt<';'>(text, atEnd, record, consumed);
+    case '\t':
+        return nextAt<'\t'>(text, atEnd, record, consumed);
+    case '|':
+        return nextAt<'|'>(text, atEnd, record, consumed);
+    default:
+        return nextAt<','>(text, atEnd, record, consumed);
+    }
+}
+
+template <char kSeparator>
+SplitResult CsvSplitter::nextAt(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
 {
     if (text.empty())
         return atEnd ? SplitResult::kEnd : SplitResult::kNeedMore;
@@ -98,11 +129,11 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     // text holds none.
     const char* lineEnd = end;
     for (const char* block = begin; block < end && lineEnd == end; block += kBlockBytes) {
-        for (std::uint32_t mask = SpecialBytesIn(block, end, separator_); mask != 0; mask &= mask - 1) {
+        for (std::uint32_t mask = SpecialBytesIn<kSeparator>(block, end); mask != 0; mask &= mask - 1) {
             const char* const p = block + std::countr_zero(mask);
             if (*p == '"')
-                return splitQuoted(text, atEnd, record, consumed, false);
-            if (*p != separator_) {
+                return splitQuoted<false>(text, atEnd, record, consumed);
+            if (*p != kSeparator) {
                 lineEnd = p;
                 break;
             }
@@ -157,14 +188,14 @@ SplitResult CsvSplitter::nextTakingStrayQuotes(std::string_view text, bool atEnd
 {
     if (text.empty())
         return atEnd ? SplitResult::kEnd : SplitResult::kNeedMore;
-    return splitQuoted(text, atEnd, record, consumed, true);
+    return splitQuoted<true>(text, atEnd, record, consumed);
 }
 
-SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed,
-                                     bool takeStrayQuotes)
+template <bool takeStrayQuotes>
+SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
 {
     const char separator = separator_;
-    const auto endsField = [separator](char c) { return c == separator || c == '\r' || c == '\n'; };
+    const auto endsField = [this](char c) { return endsField_[static_cast<unsigned char>(c)]; };
     bool strayQuote = false;
     storage_.clear();
     fieldEnds_.clear();
@@ -210,7 +241,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
                     return SplitResult::kFault;
             }
             if (i < n && !endsField(text[i])) {
-                if (!takeStrayQuotes)
+                if constexpr (!takeStrayQuotes)
                     return failWith(CsvFault::kStrayQuote, lineEnds);
                 // Text after the closing quote: the field is kept as it
                 // stands, its quotes included, up to the next separator.
@@ -227,7 +258,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
             const std::size_t runStart = i;
             while (i < n && !endsField(text[i])) {
                 if (text[i] == '"') {
-                    if (!takeStrayQuotes)
+                    if constexpr (!takeStrayQuotes)
                         return failWith(CsvFault::kStrayQuote, lineEnds);
                     strayQuote = true;
                 }

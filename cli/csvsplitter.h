@@ -7,6 +7,7 @@
 // trimmed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ inline constexpr std::size_t kMaxRowBytes = std::size_t{4} << 20;
 // The raw bytes of a record within both limits: quoting at most doubles a
 // field and adds two quotes and a separator to it.
 inline constexpr std::size_t kMaxRawRecordBytes = 3 * kMaxRowBytes + 2;
+
+// The separators a splitter can split at.
+inline constexpr std::string_view kSeparators = ",;\t|";
 
 enum class CsvFault : std::uint8_t {
     kNone,
@@ -61,7 +65,8 @@ enum class SplitResult : std::uint8_t {
 
 class CsvSplitter {
 public:
-    explicit CsvSplitter(char separator = ',') : separator_(separator) {}
+    // separator: one of kSeparators.
+    explicit CsvSplitter(char separator = ',');
 
     char separator() const { return separator_; }
     // text: the unconsumed bytes; atEnd: nothing follows them. A record that
@@ -83,11 +88,15 @@ public:
     int faultLineEnds() const { return faultLineEnds_; }
 
 private:
-    SplitResult splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed,
-                            bool takeStrayQuotes);
+    template <char kSeparator>
+    SplitResult nextAt(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
+    template <bool takeStrayQuotes>
+    SplitResult splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
     SplitResult failWith(CsvFault fault, int lineEnds);
 
     char separator_;
+    // The separator, CR and LF: where an unquoted field ends.
+    std::array<bool, 256> endsField_{};
     std::string storage_;
     std::vector<std::size_t> fieldEnds_;
     CsvFault fault_ = CsvFault::kNone;

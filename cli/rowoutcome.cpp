@@ -84,6 +84,18 @@ RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durati
 }
 
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today)
+{
+    const std::optional<datelogic::CalendarDate> start = ParseStart(startText, today);
+    if (!start)
+        return Invalid(RowReason::kInvalidStart);
+    const std::optional<int> unit = ParseUnit(unitText);
+    if (!unit)
+        return Invalid(RowReason::kUnknownUnit);
+    return Calculated(*start, durationText, *unit, decimalSeparator);
+}
+
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today, DateStyle style)
 {
     const std::optional<datelogic::CalendarDate> start = StartIn(style, startText, today);

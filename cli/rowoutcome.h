@@ -45,7 +45,10 @@ struct RowOutcome {
 // Reads the start and unit as the tool does (cli/toolinput.h) and runs the
 // calculation.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today, DateStyle style = DateStyle::kIso);
+                       char decimalSeparator, datelogic::CalendarDate today, DateStyle style);
+// The same in the default style, the common case taken the shortest way.
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today);
 // The same with the unit given as its index (cli/toolinput.h's ParseUnit).
 RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
                              char decimalSeparator, datelogic::CalendarDate today, DateStyle style);

@@ -60,11 +60,13 @@ std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelog
 
 namespace {
 
-// Up to eight lower-case letters as one number, so that a name is compared
-// with every accepted spelling in one switch.
+// Up to seven lower-case letters and their count as one number, so that a
+// name is compared with every accepted spelling in one switch. The count
+// keeps a NUL byte from passing for nothing: "d\0" is not "d".
+constexpr std::size_t kLongestName = 7;
 constexpr std::uint64_t NameKey(std::string_view lowerName)
 {
-    std::uint64_t key = 0;
+    std::uint64_t key = std::uint64_t{lowerName.size()} << 56;
     for (std::size_t i = 0; i < lowerName.size(); ++i)
         key |= std::uint64_t{static_cast<unsigned char>(lowerName[i])} << (8 * i);
     return key;
@@ -75,10 +77,9 @@ constexpr std::uint64_t NameKey(std::string_view lowerName)
 std::optional<int> ParseUnit(std::string_view text)
 {
     text = TrimBlanks(text);
-    // A NUL adds nothing to the key: "d\0" would pass for "d".
-    if (text.size() > 8 || text.find('\0') != std::string_view::npos)
+    if (text.size() > kLongestName)
         return std::nullopt;
-    std::uint64_t key = 0;
+    std::uint64_t key = std::uint64_t{text.size()} << 56;
     for (std::size_t i = 0; i < text.size(); ++i)
         key |= std::uint64_t{static_cast<unsigned char>(AsciiLower(text[i]))} << (8 * i);
     switch (key) {
