@@ -83,10 +83,11 @@ RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durati
     return Calculated(*start, durationText, unit, decimalSeparator);
 }
 
-RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today)
+namespace {
+
+RowOutcome CalculatedFrom(std::optional<datelogic::CalendarDate> start, std::string_view durationText,
+                          std::string_view unitText, char decimalSeparator)
 {
-    const std::optional<datelogic::CalendarDate> start = ParseStart(startText, today);
     if (!start)
         return Invalid(RowReason::kInvalidStart);
     const std::optional<int> unit = ParseUnit(unitText);
@@ -95,16 +96,18 @@ RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText
     return Calculated(*start, durationText, *unit, decimalSeparator);
 }
 
+}  // namespace
+
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today)
+{
+    return CalculatedFrom(ParseStart(startText, today), durationText, unitText, decimalSeparator);
+}
+
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today, DateStyle style)
 {
-    const std::optional<datelogic::CalendarDate> start = StartIn(style, startText, today);
-    if (!start)
-        return Invalid(RowReason::kInvalidStart);
-    const std::optional<int> unit = ParseUnit(unitText);
-    if (!unit)
-        return Invalid(RowReason::kUnknownUnit);
-    return Calculated(*start, durationText, *unit, decimalSeparator);
+    return CalculatedFrom(StartIn(style, startText, today), durationText, unitText, decimalSeparator);
 }
 
 IsoDeliveryDate::IsoDeliveryDate(const RowOutcome& outcome)
