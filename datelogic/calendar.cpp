@@ -168,31 +168,36 @@ std::optional<CalendarDate> ShiftYears(CalendarDate date, std::int64_t years)
     return CalendarDate{shiftedYear, date.month, day};
 }
 
-std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months)
+namespace {
+
+// A shift by count units: its whole part, below wholeLimit in magnitude,
+// moves the calendar date by shiftWhole; its fraction adds daysPerUnit days
+// for each unit, and the date's own fraction is carried over.
+std::optional<DateValue> ShiftByCount(DateValue date, Extended count, Extended wholeLimit, Extended daysPerUnit,
+                                      std::optional<CalendarDate> (*shiftWhole)(CalendarDate, std::int64_t))
 {
-    const Extended whole = std::trunc(months);
+    const Extended whole = std::trunc(count);
     // Range-checked before the conversion; NaN fails here too.
-    if (!(std::fabs(whole) < 1e6L))
+    if (!(std::fabs(whole) < wholeLimit))
         return std::nullopt;
-    const std::optional<CalendarDate> shifted = ShiftMonths(DecomposeDate(date), static_cast<std::int64_t>(whole));
+    const std::optional<CalendarDate> shifted = shiftWhole(DecomposeDate(date), static_cast<std::int64_t>(whole));
     if (!shifted)
         return std::nullopt;
     const Extended composed = ComposeValid(shifted->year, shifted->month, shifted->day);
     const Extended dateFraction = static_cast<Extended>(date) - std::trunc(static_cast<Extended>(date));
-    return static_cast<DateValue>(((months - whole) * 30.0L + composed) + dateFraction);
+    return static_cast<DateValue>(((count - whole) * daysPerUnit + composed) + dateFraction);
+}
+
+}  // namespace
+
+std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months)
+{
+    return ShiftByCount(date, months, 1e6L, 30.0L, ShiftMonths);
 }
 
 std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years)
 {
-    const Extended whole = std::trunc(years);
-    if (!(std::fabs(whole) < 1e5L))
-        return std::nullopt;
-    const std::optional<CalendarDate> shifted = ShiftYears(DecomposeDate(date), static_cast<std::int64_t>(whole));
-    if (!shifted)
-        return std::nullopt;
-    const Extended composed = ComposeValid(shifted->year, shifted->month, shifted->day);
-    const Extended dateFraction = static_cast<Extended>(date) - std::trunc(static_cast<Extended>(date));
-    return static_cast<DateValue>(((years - whole) * 365.25L + composed) + dateFraction);
+    return ShiftByCount(date, years, 1e5L, 365.25L, ShiftYears);
 }
 
 DateValue AddMonthsToDate(DateValue date, Extended months)
