@@ -173,8 +173,10 @@ namespace {
 // A shift by count units: its whole part, below wholeLimit in magnitude,
 // moves the calendar date by shiftWhole; its fraction adds daysPerUnit days
 // for each unit, and the date's own fraction is carried over.
-std::optional<DateValue> ShiftByCount(DateValue date, Extended count, Extended wholeLimit, Extended daysPerUnit,
-                                      std::optional<CalendarDate> (*shiftWhole)(CalendarDate, std::int64_t))
+// A template on the shift so that each instance inlines its own: through a
+// function pointer the batch benchmark's rows took about 20% longer.
+template <std::optional<CalendarDate> (*shiftWhole)(CalendarDate, std::int64_t)>
+std::optional<DateValue> ShiftByCount(DateValue date, Extended count, Extended wholeLimit, Extended daysPerUnit)
 {
     const Extended whole = std::trunc(count);
     // Range-checked before the conversion; NaN fails here too.
@@ -192,12 +194,12 @@ std::optional<DateValue> ShiftByCount(DateValue date, Extended count, Extended w
 
 std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months)
 {
-    return ShiftByCount(date, months, 1e6L, 30.0L, ShiftMonths);
+    return ShiftByCount<ShiftMonths>(date, months, 1e6L, 30.0L);
 }
 
 std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years)
 {
-    return ShiftByCount(date, years, 1e5L, 365.25L, ShiftYears);
+    return ShiftByCount<ShiftYears>(date, years, 1e5L, 365.25L);
 }
 
 DateValue AddMonthsToDate(DateValue date, Extended months)
