@@ -120,7 +120,13 @@ DeliveryDate CalculateDeliveryWithoutText(CalendarDate start, std::string_view d
                                           char decimalSeparator)
 {
     // Most durations are plain whole numbers; they skip the extended
-    // arithmetic and the round trip through a DateValue.
+    // arithmetic and the round trip through a DateValue. On the batch
+    // benchmark's varied orders a row took 124 ns with this shortcut and
+    // 200 ns without it (1.07-1.12 and 1.69-1.77 times the tuned loop),
+    // measured back to back by two builds, the second with this test
+    // disabled, each run as
+    //   taskset -c 11 build/bench/kestrune_bench
+    //     --benchmark_filter='BatchAgainst|NotANumberAgainst' --benchmark_repetitions=3
     if (unitIndex >= kDays && unitIndex <= kYears && IsComposable(start.year, start.month, start.day)) {
         if (const std::optional<std::int64_t> count = PlainWholeNumber(durationText))
             return CalculateWholeDelivery(start, *count, unitIndex);
