@@ -6,23 +6,21 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "cli/exitcodes.h"
 #include "cli/messages.h"
-#include "cli/rowoutcome.h"
+#include "cli/partscheduler.h"
 #include "cli/outputfile.h"
+#include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
 #include "cli/utf16.h"
 
@@ -376,10 +374,13 @@ void RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out, RowTally& tall
             AppendCsvField(out, row.fields[i], *quoting_);
         }
     }
-    // The columns added, written in place: a comma, the date text quoted
-    // (it always holds ", " and never a quote) or the ISO date, a comma, the
-    // status, the reason column, the line end.
-    constexpr std::size_t kAddedBytesAtMost = 1 + (datelogic::DateText::kCapacity + 2) + 1 + 8 + 1 + 40 + 2;
+    // The columns added, written in place: a separator, the date text quoted
+    // (it always holds ", " and never a quote) or the ISO date, a separator,
+    // the status, the reason column, the line end. Their room comes from the
+    // words themselves, so a longer word cannot write past it.
+    constexpr std::size_t kDateBytesAtMost = std::max(datelogic::DateText::kCapacity + 2, IsoDeliveryDate::kBytes);
+    constexpr std::size_t kAddedBytesAtMost =
+        1 + kDateBytesAtMost + 1 + LongestOf(kStatusNames) + 1 + LongestOf(kReasonTexts) + std::string_view("\r\n").size();
     char* p = out.claim(kAddedBytesAtMost);
     const auto put = [&p](std::string_view text) {
         std::memcpy(p, text.data(), text.size());
@@ -717,16 +718,41 @@ struct PartResult {
     OutputBuffer output;
 };
 
+// Where no row can start: no line end lies within a whole record's reach,
+// so the row there is too long whatever it holds.
+constexpr std::uint64_t kNoRowStart = UINT64_MAX;
+
+// The output bytes reserved for a part of partBytes input bytes, so that its
+// buffer is seldom copied to grow. A row gains its added columns: the
+// generated orders grow 1.53 times, 1.56 with the reason column; 2.25 times
+// leaves room for shorter rows, which gain the same bytes on less input.
+// Capped, as every part ahead of the writer holds its buffer at once: past
+// the cap (parts of about 28 MiB) a buffer grows by doubling.
+std::size_t PartOutputReserve(std::size_t partBytes)
+{
+    constexpr std::size_t kReserveCap = std::size_t{64} << 20;  // 64 MiB
+    return std::min(2 * partBytes + partBytes / 4, kReserveCap);
+}
+
+// The output reserved for the parts ahead of the writer, whatever the number
+// of threads: 28 parts of 1 MiB, each with its 2.25 MiB. Rows that grow more
+// than the reserve (very short rows with the reason column) take more.
+constexpr std::size_t kOutputInFlight = std::size_t{64} << 20;
+
 // The first offset at or after from that begins a line: after an LF, or
-// after a CR that no LF follows.
+// after a CR that no LF follows. The search stops a whole record's reach
+// past from: the row there is too long when no line starts before, and
+// kNoRowStart says so.
 std::optional<std::uint64_t> NextLineStart(int fd, std::uint64_t from, std::uint64_t fileSize, std::string& error)
 {
     std::array<char, 4096> block{};
     std::uint64_t position = from - 1;  // the byte before from decides too
+    const std::uint64_t searchEnd = std::min(fileSize, from + kMaxRawRecordBytes + 1);
     char previous = '\0';
     bool havePrevious = false;
-    while (position < fileSize) {
-        const ssize_t got = ::pread(fd, block.data(), block.size(), static_cast<off_t>(position));
+    while (position < searchEnd) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), searchEnd - position));
+        const ssize_t got = ::pread(fd, block.data(), want, static_cast<off_t>(position));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -744,7 +770,9 @@ std::optional<std::uint64_t> NextLineStart(int fd, std::uint64_t from, std::uint
         }
         position += static_cast<std::uint64_t>(got);
     }
-    return std::max(fileSize, from);
+    if (position >= fileSize)
+        return std::max(fileSize, from);
+    return kNoRowStart;
 }
 
 int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t partBytes, RowFormat& format,
@@ -769,93 +797,75 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t part
 
     const std::size_t partCount = static_cast<std::size_t>((fileSize - dataStart + partBytes - 1) / partBytes);
     const auto nominalBegin = [&](std::size_t part) { return dataStart + part * std::uint64_t{partBytes}; };
-    // Parts ahead of the writer, so that memory stays bounded.
-    const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+    // Each part's output is kept until the writer reaches it, so the parts
+    // ahead of it are bounded: two per thread keep every thread busy while
+    // the writer waits for the slowest, and kOutputInFlight bounds them all.
+    const std::size_t outputReserve = PartOutputReserve(partBytes);
+    const std::size_t ahead =
+        std::clamp(kOutputInFlight / outputReserve, std::size_t{2}, 2 * static_cast<std::size_t>(jobs));
+    // More threads than parts ahead would wait for work.
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(jobs, ahead));
 
-    std::mutex mutex;
-    std::condition_variable changed;
+    // A part that ran out of memory stays empty: the rest is then read on
+    // this thread alone, once the others have let their memory go.
     std::vector<std::unique_ptr<PartResult>> results(partCount);
-    std::size_t nextPart = 0;
-    std::size_t written = 0;
-    bool stopping = false;
-
     const auto convertPart = [&](std::size_t part) {
-        auto result = std::make_unique<PartResult>();
-        const std::uint64_t from = nominalBegin(part);
-        std::string error;
-        const auto start = part == 0 ? std::optional<std::uint64_t>(dataStart) : NextLineStart(fd, from, fileSize, error);
-        if (!start) {
-            result->pump.failure = Failure{kExitIoError, 0, error};
-            return result;
-        }
-        result->assumedStart = *start;
-        // A row grows by its added columns, so a part's output is about
-        // twice its input; reserved at once, it is never copied to grow.
-        result->output.reserve(std::min(2 * partBytes + (partBytes >> 2), std::size_t{64} << 20));
-        RowFormat partFormat = format;
-        RecordPump pump(partFormat, result->output);
-        ByteReader reader = ByteReader::FromOffset(fd, *start);
-        const std::uint64_t stop = part + 1 == partCount ? kNoStop : nominalBegin(part + 1);
-        result->pump = pump.run(reader, *start, stop, [] { return true; });
-        return result;
-    };
-    const auto work = [&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return stopping || nextPart >= partCount || nextPart < written + window; });
-            if (stopping || nextPart >= partCount)
+        try {
+            auto result = std::make_unique<PartResult>();
+            const std::uint64_t from = nominalBegin(part);
+            std::string error;
+            const auto start =
+                part == 0 ? std::optional<std::uint64_t>(dataStart) : NextLineStart(fd, from, fileSize, error);
+            if (!start) {
+                result->pump.failure = Failure{kExitIoError, 0, error};
+                results[part] = std::move(result);
                 return;
-            const std::size_t part = nextPart++;
-            lock.unlock();
-            auto result = convertPart(part);
-            lock.lock();
+            }
+            result->assumedStart = *start;
+            if (*start != kNoRowStart) {
+                result->output.reserve(outputReserve);
+                RowFormat partFormat = format;
+                RecordPump pump(partFormat, result->output);
+                ByteReader reader = ByteReader::FromOffset(fd, *start);
+                const std::uint64_t stop = part + 1 == partCount ? kNoStop : nominalBegin(part + 1);
+                result->pump = pump.run(reader, *start, stop, [] { return true; });
+            }
             results[part] = std::move(result);
-            changed.notify_all();
+        } catch (const std::bad_alloc&) {
+            results[part].reset();
         }
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned i = 0; i < jobs; ++i)
-        workers.emplace_back(work);
-    const auto stopWorkers = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        changed.notify_all();
-        workers.clear();  // joins
     };
 
     std::uint64_t expectedStart = dataStart;
-    for (std::size_t part = 0; part < partCount; ++part) {
-        std::unique_ptr<PartResult> result;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return results[part] != nullptr; });
-            result = std::move(results[part]);
-        }
-        if (result->assumedStart != expectedStart) {
-            // The part began inside a quoted field that holds a line end:
-            // the rest is read in order from where the rows really resume.
-            stopWorkers();
-            return RunOnOneThread(ByteReader::FromOffset(fd, expectedStart), expectedStart, line, format, out, err,
-                                  tally);
+    // Set when a part cannot be written as converted: what the run ends with.
+    std::optional<int> stoppedWith;
+    bool resumeInOrder = false;
+    const auto deliverPart = [&](std::size_t part) {
+        const std::unique_ptr<PartResult> result = std::move(results[part]);
+        if (!result || result->assumedStart != expectedStart) {
+            // The part began inside a quoted field that holds a line end,
+            // or no row starts near it, or it ran out of memory: the rest is
+            // read in order from where the rows really resume.
+            resumeInOrder = true;
+            return false;
         }
         const bool writtenOut = WritePending(result->output, out, err);
         if (!writtenOut || result->pump.failure) {
-            stopWorkers();
-            return writtenOut ? ReportFailure(*result->pump.failure, line, err) : kExitIoError;
+            tally.add(result->pump.tally);
+            stoppedWith = writtenOut ? ReportFailure(*result->pump.failure, line, err) : kExitIoError;
+            return false;
         }
         line += result->pump.lineEnds;
         expectedStart = result->pump.stoppedAt;
         tally.add(result->pump.tally);
-        {
-            std::lock_guard lock(mutex);
-            written = part + 1;
-        }
-        changed.notify_all();
-    }
-    stopWorkers();
-    return kExitOk;
+        return true;
+    };
+    ConvertPartsInOrder(partCount, threads, ahead, convertPart, deliverPart);
+    results.clear();
+    if (resumeInOrder)
+        return RunOnOneThread(ByteReader::FromOffset(fd, expectedStart), expectedStart, line, format, out, err,
+                              tally);
+    return stoppedWith.value_or(kExitOk);
 }
 
 // Whether the file begins with a UTF-16 byte-order mark.

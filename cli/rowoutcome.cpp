@@ -1,59 +1,42 @@
 #include "cli/rowoutcome.h"
 
+#include <array>
 #include <optional>
 
 #include "cli/toolinput.h"
 
 namespace cli {
 
-std::string_view ReasonText(RowReason reason)
-{
-    switch (reason) {
-    case RowReason::kNone:
-        return "";
-    case RowReason::kNotANumber:
-        return "not a number";
-    case RowReason::kShiftOutOfRange:
-        return "shifted year outside 1 to 9999";
-    case RowReason::kBeforeYear1:
-        return "before year 1";
-    case RowReason::kAfterYear9999:
-        return "after year 9999";
-    case RowReason::kOverflow:
-        return "floating point overflow";
-    case RowReason::kInvalidStart:
-        return "invalid start";
-    case RowReason::kUnknownUnit:
-        return "unknown unit";
-    }
-    return "";
-}
-
 namespace {
 
-RowReason ReasonOf(datelogic::DeliveryOutcome outcome)
-{
-    using datelogic::DeliveryOutcome;
-    switch (outcome) {
-    case DeliveryOutcome::kOk:
-        return RowReason::kNone;
-    case DeliveryOutcome::kNotANumber:
-        return RowReason::kNotANumber;
-    case DeliveryOutcome::kShiftOutOfRange:
-        return RowReason::kShiftOutOfRange;
-    case DeliveryOutcome::kBeforeYear1:
-        return RowReason::kBeforeYear1;
-    case DeliveryOutcome::kAfterYear9999:
-        return RowReason::kAfterYear9999;
-    case DeliveryOutcome::kOverflow:
-        return RowReason::kOverflow;
-    }
-    return RowReason::kNone;
-}
+using datelogic::DeliveryOutcome;
 
-}  // namespace
+struct Report {
+    DeliveryOutcome outcome;
+    DeliveryStatus status;
+    RowReason reason;
+};
 
-namespace {
+// Indexed by the outcome.
+constexpr std::array<Report, 6> kReportOf{{
+    {DeliveryOutcome::kOk, DeliveryStatus::kOk, RowReason::kNone},
+    {DeliveryOutcome::kNotANumber, DeliveryStatus::kEmpty, RowReason::kNotANumber},
+    {DeliveryOutcome::kShiftOutOfRange, DeliveryStatus::kEmpty, RowReason::kShiftOutOfRange},
+    {DeliveryOutcome::kBeforeYear1, DeliveryStatus::kRange, RowReason::kBeforeYear1},
+    {DeliveryOutcome::kAfterYear9999, DeliveryStatus::kEmpty, RowReason::kAfterYear9999},
+    {DeliveryOutcome::kOverflow, DeliveryStatus::kOverflow, RowReason::kOverflow},
+}};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kReportOf.size(); ++i) {
+            if (static_cast<std::size_t>(kReportOf[i].outcome) != i)
+                return false;
+        }
+        return static_cast<std::size_t>(DeliveryOutcome::kOverflow) + 1 == kReportOf.size();
+    }(),
+    "one report for each outcome, in the outcome's order");
+static_assert(kStatusNames.size() == static_cast<std::size_t>(DeliveryStatus::kInvalid) + 1, "a word per status");
+static_assert(kReasonTexts.size() == static_cast<std::size_t>(RowReason::kUnknownUnit) + 1, "a text per reason");
 
 std::optional<datelogic::CalendarDate> StartIn(DateStyle style, std::string_view text, datelogic::CalendarDate today)
 {
@@ -64,13 +47,25 @@ std::optional<datelogic::CalendarDate> StartIn(DateStyle style, std::string_view
 RowOutcome Calculated(datelogic::CalendarDate start, std::string_view durationText, int unit, char decimalSeparator)
 {
     RowOutcome outcome;
-    outcome.result = datelogic::CalculateDeliveryDate(start, durationText, unit, decimalSeparator);
-    outcome.status = StatusOf(outcome.result.outcome);
-    outcome.reason = ReasonOf(outcome.result.outcome);
+    outcome.result = datelogic::CalculateDeliveryWithoutText(start, durationText, unit, decimalSeparator);
+    const Report report = kReportOf[static_cast<std::size_t>(outcome.result.outcome)];
+    outcome.status = report.status;
+    outcome.reason = report.reason;
     return outcome;
 }
 
 RowOutcome Invalid(RowReason reason) { return RowOutcome{DeliveryStatus::kInvalid, reason, {}}; }
+
+inline RowOutcome CalculatedFrom(std::optional<datelogic::CalendarDate> start, std::string_view durationText,
+                                 std::string_view unitText, char decimalSeparator)
+{
+    if (!start)
+        return Invalid(RowReason::kInvalidStart);
+    const std::optional<int> unit = ParseUnit(unitText);
+    if (!unit)
+        return Invalid(RowReason::kUnknownUnit);
+    return Calculated(*start, durationText, *unit, decimalSeparator);
+}
 
 }  // namespace
 
@@ -82,21 +77,6 @@ RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durati
         return Invalid(RowReason::kInvalidStart);
     return Calculated(*start, durationText, unit, decimalSeparator);
 }
-
-namespace {
-
-RowOutcome CalculatedFrom(std::optional<datelogic::CalendarDate> start, std::string_view durationText,
-                          std::string_view unitText, char decimalSeparator)
-{
-    if (!start)
-        return Invalid(RowReason::kInvalidStart);
-    const std::optional<int> unit = ParseUnit(unitText);
-    if (!unit)
-        return Invalid(RowReason::kUnknownUnit);
-    return Calculated(*start, durationText, *unit, decimalSeparator);
-}
-
-}  // namespace
 
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today)

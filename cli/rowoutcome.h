@@ -1,7 +1,10 @@
 // One row's or one command line's delivery calculation as the tool reports
-// it: the status word, what happened, and the delivery date text.
+// it: the status word, the reason, and the delivery date text. One table
+// gives the status and the reason of each calculation outcome; the words are
+// tables too, so that the room they take is known at compile time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,12 +12,19 @@
 #include <string_view>
 
 #include "cli/datestyle.h"
-#include "cli/deliveryoutcome.h"
 #include "datelogic/calendar.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
 
 namespace cli {
+
+// kRange: a result before year 1, whose text the window shows but which is
+// no date. kInvalid: a row the tool could not read, so no calculation ran.
+enum class DeliveryStatus : std::uint8_t { kOk, kEmpty, kOverflow, kRange, kInvalid };
+
+// The status column's words, indexed by the status.
+inline constexpr std::array<std::string_view, 5> kStatusNames{"ok", "empty", "overflow", "range", "invalid"};
+constexpr std::string_view StatusName(DeliveryStatus status) { return kStatusNames[static_cast<std::size_t>(status)]; }
 
 enum class RowReason : std::uint8_t {
     kNone,  // a plain date
@@ -27,8 +37,21 @@ enum class RowReason : std::uint8_t {
     kUnknownUnit,
 };
 
-// The reason column's words: empty for kNone.
-std::string_view ReasonText(RowReason reason);
+// The reason column's words, indexed by the reason: empty for kNone.
+inline constexpr std::array<std::string_view, 8> kReasonTexts{
+    "",        "not a number", "shifted year outside 1 to 9999", "before year 1", "after year 9999",
+    "floating point overflow", "invalid start", "unknown unit"};
+constexpr std::string_view ReasonText(RowReason reason) { return kReasonTexts[static_cast<std::size_t>(reason)]; }
+
+// The longest word of a table, for the room a row's added columns take.
+template <std::size_t N>
+constexpr std::size_t LongestOf(const std::array<std::string_view, N>& words)
+{
+    std::size_t longest = 0;
+    for (const std::string_view word : words)
+        longest = std::max(longest, word.size());
+    return longest;
+}
 
 struct RowOutcome {
     DeliveryStatus status = DeliveryStatus::kInvalid;
@@ -42,8 +65,10 @@ struct RowOutcome {
     datelogic::DateText text() const { return hasText() ? datelogic::DateText(result.date) : datelogic::DateText(); }
 };
 
-// Reads the start and unit as the tool does (cli/toolinput.h) and runs the
-// calculation.
+// Reads the start (in style) and the unit as the tool does (cli/toolinput.h,
+// cli/datestyle.h) and runs the calculation. Its status is ok for a delivery
+// date, range for "?Month? 0, 0", empty for the failures that leave the
+// window's box empty, overflow for the floating-point overflow.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today, DateStyle style);
 // The same in the default style, the common case taken the shortest way.
@@ -57,11 +82,13 @@ RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durati
 // outcome has no date.
 class IsoDeliveryDate {
 public:
+    static constexpr std::size_t kBytes = 10;
+
     explicit IsoDeliveryDate(const RowOutcome& outcome);
     std::string_view view() const { return {chars_.data(), size_}; }
 
 private:
-    std::array<char, 10> chars_{};
+    std::array<char, kBytes> chars_{};
     std::size_t size_ = 0;
 };
 
