@@ -1,5 +1,14 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/calctool.h"
@@ -8,6 +17,38 @@
 #include "cli/outputfile.h"
 #include "platform/locale.h"
 #include "platform/standardstreams.h"
+
+namespace {
+
+// Where memory runs out so far that not even the exception can be made, the
+// runtime ends the program without one: that, like a failure to get memory
+// or a thread, is the system refusing to run the tool, not a fault of it.
+// Written without allocating, as there may be nothing left.
+[[noreturn]] void EndWhenTheSystemRefuses()
+{
+    const char* reason = std::strerror(ENOMEM);
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::system_error& error) {
+            reason = std::strerror(error.code().value());
+        } catch (...) {
+            std::abort();
+        }
+    }
+    const std::string_view prefix = ": cannot run: ";
+    [[maybe_unused]] ssize_t written = ::write(2, cli::kToolName.data(), cli::kToolName.size());
+    written = ::write(2, prefix.data(), prefix.size());
+    written = ::write(2, reason, std::strlen(reason));
+    written = ::write(2, "\n", 1);
+    ::_exit(cli::kExitOsError);
+}
+
+// Before the program's own objects are made, which can fail for memory too.
+[[gnu::constructor(101)]] void EndWhenTheSystemRefusesFromTheStart() { std::set_terminate(EndWhenTheSystemRefuses); }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -273,6 +273,134 @@ TEST(CalcBinary, ClosedStandardInputIsNamed)
     std::filesystem::remove(errPath);
 }
 
+// Rows enough for several parts of a file.
+std::string ManyRows(int rows, const std::string& row)
+{
+    std::string csv = "start,duration,unit\n";
+    for (int i = 0; i < rows; ++i)
+        csv += row;
+    return csv;
+}
+
+class ResourceLimits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#endif
+        path_ = std::filesystem::temp_directory_path() / ("kestrune-calc-limits-" + std::to_string(::getpid()));
+        std::ofstream(path_, std::ios::binary) << ManyRows(300'000, "2024-03-15,1,d\n");
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+    // The tool on the file under a shell's limit.
+    ProcessRun RunUnder(const std::string& limit, const std::string& args) const
+    {
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string tag = std::to_string(::getpid());
+        const auto outPath = dir / ("kestrune-calc-limited-out-" + tag);
+        const auto errPath = dir / ("kestrune-calc-limited-err-" + tag);
+        const std::string command = "(" + limit + "; exec '" + std::string(KESTRUNE_CALC_PATH) + "' --batch '" +
+                                    path_.string() + "' " + args + ") >'" + outPath.string() + "' 2>'" +
+                                    errPath.string() + "'";
+        const int status = std::system(("bash -c \"" + command + "\"").c_str());
+        ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(outPath), ReadWhole(errPath)};
+        std::filesystem::remove(outPath);
+        std::filesystem::remove(errPath);
+        return run;
+    }
+    std::filesystem::path path_;
+};
+
+// Too little address space for 256 threads' stacks and parts: the run goes
+// on with the threads it got, and writes what one thread writes.
+TEST_F(ResourceLimits, TheThreadsTheSystemGrantsWriteWhatOneWrites)
+{
+    const ProcessRun one = RunUnder("true", "--reason");
+    ASSERT_EQ(one.exitCode, cli::kExitOk) << one.err;
+    for (const char* limit : {"ulimit -v 100000", "ulimit -v 20000"}) {
+        SCOPED_TRACE(limit);
+        const ProcessRun many = RunUnder(limit, "--reason --jobs 256");
+        EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
+        EXPECT_TRUE(many.out == one.out) << many.out.size() << " bytes against " << one.out.size();
+    }
+    // A process limit holds only for other users than root.
+    if (::geteuid() != 0) {
+        const ProcessRun many = RunUnder("ulimit -u 1", "--reason --jobs 8");
+        EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
+        EXPECT_TRUE(many.out == one.out);
+    }
+}
+
+// Where not even one thread's buffers fit, the tool says why and exits 71;
+// it never aborts. Just above the limit the program cannot be loaded (127),
+// which is out of its hands.
+TEST_F(ResourceLimits, NoRoomAtAllIsTheSystemsRefusalNeverAnAbort)
+{
+    int limits = 0;
+    int refused = 0;
+    for (int kib = 5000; kib <= 12000; kib += 500, ++limits) {
+        SCOPED_TRACE(kib);
+        const ProcessRun run = RunUnder("ulimit -v " + std::to_string(kib), "--jobs 8");
+        EXPECT_TRUE(run.exitCode == cli::kExitOk || run.exitCode == cli::kExitOsError || run.exitCode == 127)
+            << run.exitCode << ": " << run.err;
+        if (run.exitCode == cli::kExitOsError) {
+            ++refused;
+            EXPECT_NE(run.err.find("Cannot allocate memory"), std::string::npos) << run.err;
+            EXPECT_TRUE(run.err.starts_with("kestrune-calc: ")) << run.err;
+        }
+    }
+    EXPECT_EQ(limits, 15);
+    EXPECT_GT(refused, 0) << "no limit tried was tight enough";
+}
+
+// Parts ahead of the writer are bounded whatever the number of threads: a
+// file of short rows, which grow the most, on 256 threads.
+TEST(CalcBinary, BytesInFlightAreBoundedWhateverTheJobs)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory would be measured";
+#endif
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto path = dir / ("kestrune-calc-short-rows-" + std::to_string(::getpid()));
+    const auto memoryPath = dir / ("kestrune-calc-short-rows-memory-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << ManyRows(3'000'000, "2024-03-15,1,d\n");  // 45 MB
+    const int status = std::system(("/usr/bin/time -q -f %M -o '" + memoryPath.string() + "' '" +
+                                    std::string(KESTRUNE_CALC_PATH) + "' --batch '" + path.string() +
+                                    "' --reason --jobs 256 >/dev/null")
+                                       .c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitOk);
+    const long peakKiB = std::atol(ReadWhole(memoryPath).c_str());
+    // 28 parts ahead, each about 4.5 MiB of output for 1 MiB of such rows;
+    // without the bound, 512 parts.
+    EXPECT_GT(peakKiB, 0);
+    EXPECT_LT(peakKiB, 256 * 1024);
+    std::filesystem::remove(path);
+    std::filesystem::remove(memoryPath);
+}
+
+// One line longer than any row may be: every part's search for a row start
+// stops within a row's reach, and the run stops at once.
+TEST(CalcBinary, AHugeLineStopsTheRunAtOnceWhateverTheJobs)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kestrune-calc-huge-line-" + std::to_string(::getpid()));
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "start,duration,unit\n2024-03-15,1,d\n";
+        const std::string chunk(1 << 20, 'x');
+        for (int i = 0; i < 200; ++i)
+            file << chunk;
+        file << "\n2024-03-15,2,d\n";
+    }
+    const auto run = RunShell("--batch '" + path.string() + "' --jobs 64");
+    EXPECT_EQ(run.exitCode, cli::kExitBadData);
+    EXPECT_EQ(run.err, "kestrune-calc: line 3: field too long: more than " + std::to_string(cli::kMaxFieldBytes) +
+                           " bytes\n");
+    EXPECT_EQ(run.out, "start,duration,unit,delivery,status\n2024-03-15,1,d,\"March 16, 2024\",ok\n");
+    std::filesystem::remove(path);
+}
+
 TEST(CalcBinary, HelpReadsAsAPersonWritesIt)
 {
     const auto run = RunShell("--help");
