@@ -85,6 +85,7 @@ bool LineEndAt(std::string_view text, std::size_t at, bool atEnd, std::string_vi
 
 const std::string kFieldTooLongText = "field too long: more than " + std::to_string(kMaxFieldBytes) + " bytes";
 const std::string kRowTooLongText = "row too long: more than " + std::to_string(kMaxRowBytes) + " bytes";
+const std::string kTooManyFieldsText = "row too wide: more than " + std::to_string(kMaxFields) + " fields";
 
 }  // namespace
 
@@ -101,6 +102,8 @@ std::string_view DescribeCsvFault(CsvFault fault)
         return kFieldTooLongText;
     case CsvFault::kRowTooLong:
         return kRowTooLongText;
+    case CsvFault::kTooManyFields:
+        return kTooManyFieldsText;
     }
     return "malformed CSV";
 }
@@ -161,8 +164,15 @@ SplitResult CsvSplitter::nextAt(std::string_view text, bool atEnd, CsvRecord& re
             if (length > kMaxFieldBytes)
                 return failWith(CsvFault::kFieldTooLong, 0);
             rowBytes += length + 1;
-            if (rowBytes > kMaxRowBytes)
-                return failWith(CsvFault::kRowTooLong, 0);
+            // Each field counts a byte at least, so a row of fewer bytes
+            // has fewer fields than the limit: short rows test once. This
+            // field and the last one still to come: two more.
+            if (rowBytes + 1 >= kMaxFields) {
+                if (rowBytes > kMaxRowBytes)
+                    return failWith(CsvFault::kRowTooLong, 0);
+                if (record.fields.size() + 2 > kMaxFields)
+                    return failWith(CsvFault::kTooManyFields, 0);
+            }
             record.fields.emplace_back(fieldStart, length);
             fieldStart = p + 1;
         }
@@ -277,6 +287,8 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
             return SplitResult::kNeedMore;
         rowBytes += storage_.size() - fieldStart + 1;
         fieldEnds_.push_back(storage_.size());
+        if (fieldEnds_.size() > kMaxFields)
+            return failWith(CsvFault::kTooManyFields, 0);
         if (i < n && text[i] == separator) {
             ++i;
             continue;

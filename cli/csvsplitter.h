@@ -21,6 +21,10 @@ namespace cli {
 // bounded whatever the input.
 inline constexpr std::size_t kMaxFieldBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxRowBytes = std::size_t{4} << 20;
+// More fields than any spreadsheet has columns (16384) is a fault too: a
+// row's fields are held as views of 16 bytes each, so a 4 MiB row of empty
+// fields would hold 64 MiB of them.
+inline constexpr std::size_t kMaxFields = std::size_t{1} << 16;
 // The raw bytes of a record within both limits: quoting at most doubles a
 // field and adds two quotes and a separator to it.
 inline constexpr std::size_t kMaxRawRecordBytes = 3 * kMaxRowBytes + 2;
@@ -34,6 +38,7 @@ enum class CsvFault : std::uint8_t {
     kUnclosedQuote,  // the input ends inside a quoted field
     kFieldTooLong,
     kRowTooLong,
+    kTooManyFields,
 };
 
 struct CsvRecord {

@@ -366,8 +366,14 @@ const MalformedCase kMalformedCases[] = {
      "line 2: field too long", kHeaderOut},
     {"header field too long", std::string(kMaxFieldBytes + 1, 'h') + ",start,duration,unit\n" + kRowIn,
      "line 1: field too long", ""},
-    {"row too long", "start,duration,unit\n" + kRowIn + "2024-03-15" + std::string(kMaxRowBytes, ',') + "\n",
+    {"row too long",
+     "start,duration,unit\n" + kRowIn + std::string(kMaxFieldBytes, 'a') + "," + std::string(kMaxFieldBytes, 'a') + "," +
+         std::string(kMaxFieldBytes, 'a') + "," + std::string(kMaxFieldBytes, 'a') + ",b\n",
      "line 3: row too long", kHeaderOut + kRowOut},
+    {"row too wide", "start,duration,unit\n" + kRowIn + std::string(kMaxFields, ',') + "\n",
+     "line 3: row too wide: more than 65536 fields", kHeaderOut + kRowOut},
+    {"quoted row too wide", "start,duration,unit\n" + kRowIn + "\"\"" + std::string(kMaxFields, ',') + "\n",
+     "line 3: row too wide", kHeaderOut + kRowOut},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCases), toolrun::CaseName());
@@ -429,6 +435,15 @@ TEST(Batch, ATrailingCtrlZIsTheEndOfTheFileNotARow)
     const auto run = RunBatchOn("start,duration,unit\n\x1a\n2024-03-15,1,days\n");
     EXPECT_EQ(run.exitCode, kExitEmpty);
     EXPECT_NE(run.out.find("\x1a,,,,invalid\n"), std::string::npos) << run.out;
+}
+
+TEST(Batch, RowsOfTheMostFieldsAreKept)
+{
+    for (const std::string& row : {std::string(kMaxFields - 1, ','), "\"\"" + std::string(kMaxFields - 1, ',')}) {
+        const auto run = RunBatchOn("start,duration,unit\n" + row + "\n");
+        EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
+        EXPECT_EQ(run.err, "kestrune-calc: 1 of 1 row has no delivery date: 1 of another field count\n");
+    }
 }
 
 TEST(Batch, FieldsOfTheLongestSizeAreKept)

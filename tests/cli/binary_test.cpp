@@ -478,6 +478,19 @@ PipedRun RunPiped(const char* arg, const std::function<void(int fd)>& produce)
     return piped;
 }
 
+TEST(CalcBinary, ARowOfEmptyFieldsStopsTheRunWithBoundedMemory)
+{
+    const auto piped = RunPiped("--batch", [](int fd) {
+        WriteAll(fd, "start,duration,unit\n2024-03-15,1,days\n" + std::string(cli::kMaxRowBytes - 2, ',') +
+                         "\n2024-03-15,2,days\n");
+    });
+    EXPECT_EQ(piped.run.exitCode, cli::kExitBadData);
+    EXPECT_EQ(piped.run.err, "kestrune-calc: line 3: row too wide: more than 65536 fields\n");
+    // 4 Mi fields' views would be 64 MiB.
+    EXPECT_GT(piped.peakMemoryKiB, 0);
+    EXPECT_LT(piped.peakMemoryKiB, 32 * 1024);
+}
+
 TEST(CalcBinary, HundredMegabyteFieldStopsTheRunWithBoundedMemory)
 {
     constexpr std::size_t kFieldBytes = 100'000'000;
