@@ -123,20 +123,6 @@ SplitResult CsvSplitter::failWith(CsvFault fault, int lineEnds)
     return SplitResult::kFault;
 }
 
-SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
-{
-    switch (separator_) {
-    case ';':
-        return nextAt<';'>(text, atEnd, record, consumed);
-    case '\t':
-        return nextAt<'\t'>(text, atEnd, record, consumed);
-    case '|':
-        return nextAt<'|'>(text, atEnd, record, consumed);
-    default:
-        return nextAt<','>(text, atEnd, record, consumed);
-    }
-}
-
 template <char kSeparator>
 SplitResult CsvSplitter::nextAt(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
 {
@@ -167,7 +153,7 @@ SplitResult CsvSplitter::nextAt(std::string_view text, bool atEnd, CsvRecord& re
             // Each field counts a byte at least, so a row of fewer bytes
             // has fewer fields than the limit: short rows test once. This
             // field and the last one still to come: two more.
-            if (rowBytes + 1 >= kMaxFields) {
+            if (rowBytes > kMaxFields - 2) {
                 if (rowBytes > kMaxRowBytes)
                     return failWith(CsvFault::kRowTooLong, 0);
                 if (record.fields.size() + 2 > kMaxFields)
@@ -197,6 +183,11 @@ SplitResult CsvSplitter::nextAt(std::string_view text, bool atEnd, CsvRecord& re
     record.lineEnds = record.lineEnd.empty() ? 0 : 1;
     return SplitResult::kRecord;
 }
+
+template SplitResult CsvSplitter::nextAt<','>(std::string_view, bool, CsvRecord&, std::size_t&);
+template SplitResult CsvSplitter::nextAt<';'>(std::string_view, bool, CsvRecord&, std::size_t&);
+template SplitResult CsvSplitter::nextAt<'\t'>(std::string_view, bool, CsvRecord&, std::size_t&);
+template SplitResult CsvSplitter::nextAt<'|'>(std::string_view, bool, CsvRecord&, std::size_t&);
 
 SplitResult CsvSplitter::nextTakingStrayQuotes(std::string_view text, bool atEnd, CsvRecord& record,
                                                std::size_t& consumed)

@@ -77,7 +77,21 @@ public:
     // text: the unconsumed bytes; atEnd: nothing follows them. A record that
     // text holds only in part is checked against the limits as far as it
     // goes, so a caller that keeps adding bytes gets the fault in time.
-    SplitResult next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed);
+    SplitResult next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
+    {
+        // Here, so that the caller picks the split for its separator without
+        // a call of its own.
+        switch (separator_) {
+        case ';':
+            return nextAt<';'>(text, atEnd, record, consumed);
+        case '\t':
+            return nextAt<'\t'>(text, atEnd, record, consumed);
+        case '|':
+            return nextAt<'|'>(text, atEnd, record, consumed);
+        default:
+            return nextAt<','>(text, atEnd, record, consumed);
+        }
+    }
 
     // The record next() found malformed with kStrayQuote, split again: a
     // quote inside an unquoted field is a byte of it, and a quoted field
