@@ -294,13 +294,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(path_); }
     // The tool on the file under a shell's limit.
-    ProcessRun RunUnder(const std::string& limit, const std::string& args) const
+    ProcessRun RunUnder(const std::string& limit, const std::string& args, const std::string& as = "") const
     {
         const auto dir = std::filesystem::temp_directory_path();
         const std::string tag = std::to_string(::getpid());
         const auto outPath = dir / ("kestrune-calc-limited-out-" + tag);
         const auto errPath = dir / ("kestrune-calc-limited-err-" + tag);
-        const std::string command = "(" + limit + "; exec '" + std::string(KESTRUNE_CALC_PATH) + "' --batch '" +
+        const std::string command = "(" + limit + "; exec " + as + " '" + std::string(KESTRUNE_CALC_PATH) + "' --batch '" +
                                     path_.string() + "' " + args + ") >'" + outPath.string() + "' 2>'" +
                                     errPath.string() + "'";
         const int status = std::system(("bash -c \"" + command + "\"").c_str());
@@ -324,11 +324,26 @@ TEST_F(ResourceLimits, TheThreadsTheSystemGrantsWriteWhatOneWrites)
         EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
         EXPECT_TRUE(many.out == one.out) << many.out.size() << " bytes against " << one.out.size();
     }
-    // A process limit holds only for other users than root.
-    if (::geteuid() != 0) {
-        const ProcessRun many = RunUnder("ulimit -u 1", "--reason --jobs 8");
+}
+
+// A process limit: no thread at all, or a few. It holds only for other users
+// than root, so root runs the tool as nobody.
+TEST_F(ResourceLimits, AProcessLimitLeavesTheThreadsItAllows)
+{
+    const ProcessRun one = RunUnder("true", "--reason");
+    ASSERT_EQ(one.exitCode, cli::kExitOk) << one.err;
+    const bool root = ::geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null && command -v prlimit >/dev/null") != 0)
+        GTEST_SKIP() << "as root this needs setpriv and prlimit";
+    for (const char* processes : {"1", "3"}) {
+        SCOPED_TRACE(processes);
+        const std::string limit = root ? std::string("true") : std::string("ulimit -u ") + processes;
+        const std::string as = root ? std::string("setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=") +
+                                          processes + " --"
+                                    : std::string();
+        const ProcessRun many = RunUnder(limit, "--reason --jobs 8", as);
         EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
-        EXPECT_TRUE(many.out == one.out);
+        EXPECT_TRUE(many.out == one.out) << many.out.size() << " bytes against " << one.out.size();
     }
 }
 
