@@ -89,8 +89,11 @@ constexpr std::string_view kHelp =
     "\n"
     "Examples:\n"
     "  kestrune-calc 2024-03-15 3 weeks\n"
+    "  kestrune-calc --format iso --date-style serial 45366 -5 days\n"
     "  kestrune-calc --date-style dmy --decimal-separator , 15.03.2024 2,5 w\n"
     "  kestrune-calc --batch orders.csv -o orders.csv --reason\n"
+    "  kestrune-calc --batch big.csv --jobs 8 --delimiter tab -o delivered.tsv\n"
+    "  kestrune-calc --batch - --unit-column Einheit < export.csv\n"
     "  kestrune-calc --batch export.csv --date-style dmy --decimal-separator , \\\n"
     "      --start-column 'Start Date' --duration-column 'Lead Time' --unit days\n";
 
@@ -403,6 +406,11 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     std::reverse(reversedArgs.begin(), reversedArgs.end());
     try {
         app.parse(reversedArgs);
+    } catch (const CLI::ArgumentMismatch& error) {
+        // CLI11 says "--jobs: 1 required TEXT missing": its type names are
+        // no words of ours.
+        const std::string_view what = error.what();
+        return UsageError(err, EscapeControlCharacters(what.substr(0, what.find(':'))) + " needs a value");
     } catch (const CLI::ParseError& error) {
         return UsageError(err, EscapeControlCharacters(error.what()));
     }

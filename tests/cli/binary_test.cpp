@@ -246,6 +246,8 @@ TEST(CalcBinary, ArgumentsThatUsedToMisleadOrCrash)
         {"--decimal-separator - 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator '-' is neither"},
         {"--decimal-separator ' ' 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator ' ' is neither"},
         {"--batch --delimiter : ", cli::kExitUsage, "--delimiter ':' is none of , ; tab |"},
+        {"--batch --jobs", cli::kExitUsage, "kestrune-calc: --jobs needs a value\n"},
+        {"--batch x.csv -o", cli::kExitUsage, "kestrune-calc: --output needs a value\n"},
         {"--batch --unit fortnight", cli::kExitUsage, "--unit 'fortnight' is not one of"},
         {"--batch --unit d --unit-column u", cli::kExitUsage, "--unit and --unit-column exclude each other"},
         {"2000-01-01 -730120 days", cli::kExitEmpty, "the delivery date lies before January 1, 1"},
