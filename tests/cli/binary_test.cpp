@@ -356,7 +356,7 @@ TEST_F(ResourceLimits, NoRoomAtAllIsTheSystemsRefusalNeverAnAbort)
 {
     int limits = 0;
     int refused = 0;
-    for (int kib = 5000; kib <= 12000; kib += 500, ++limits) {
+    for (int kib = 4000; kib <= 20000; kib += 500, ++limits) {
         SCOPED_TRACE(kib);
         const ProcessRun run = RunUnder("ulimit -v " + std::to_string(kib), "--jobs 8");
         EXPECT_TRUE(run.exitCode == cli::kExitOk || run.exitCode == cli::kExitOsError || run.exitCode == 127)
@@ -367,7 +367,7 @@ TEST_F(ResourceLimits, NoRoomAtAllIsTheSystemsRefusalNeverAnAbort)
             EXPECT_TRUE(run.err.starts_with("kestrune-calc: ")) << run.err;
         }
     }
-    EXPECT_EQ(limits, 15);
+    EXPECT_EQ(limits, 33);
     EXPECT_GT(refused, 0) << "no limit tried was tight enough";
 }
 
