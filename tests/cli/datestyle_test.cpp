@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ std::string Shown(const std::optional<datelogic::CalendarDate>& date)
         return "none";
     return std::to_string(date->year) + "-" + std::to_string(date->month) + "-" + std::to_string(date->day);
 }
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartInStyle : public ::testing::TestWithParam<StartCase> {};
 

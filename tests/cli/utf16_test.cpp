@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ std::string Swapped(const std::string& bytes)
         std::swap(swapped[i], swapped[i + 1]);
     return swapped;
 }
+
+void PrintTo(const Utf16Case& c, std::ostream* os) { *os << c.name; }
 
 class Utf16ToUtf8 : public ::testing::TestWithParam<Utf16Case> {};
 
