@@ -173,6 +173,43 @@ TEST(CalcBinary, UnicodeTextInEitherByteOrderComesOutAsUtf8)
     }
 }
 
+// Each batch behaviour once through the program itself, from standard input.
+TEST(CalcBinary, TheBatchFormsOptionsAndRowsThroughTheProgram)
+{
+    struct Case {
+        const char* args;
+        std::string input;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--batch --delimiter tab --unit w", "start\tduration\n2024-03-15\t1\n", cli::kExitOk,
+         "start\tduration\tdelivery\tstatus\n2024-03-15\t1\t\"March 22, 2024\"\tok\n", ""},
+        {"--batch --date-style mdy", "start|duration|unit\n03/15/2024|1|d\n", cli::kExitOk,
+         "start|duration|unit|delivery|status\n03/15/2024|1|d|\"March 16, 2024\"|ok\n", ""},
+        {"--batch --format iso", "start,duration,unit\r\n2024-03-15 00:00:00,1,d\r\n\x1a", cli::kExitOk,
+         "start,duration,unit,delivery,status\r\n2024-03-15 00:00:00,1,d,2024-03-16,ok\r\n", ""},
+        {"--batch --reason",
+         "start,duration,unit\n2024-03-15,1\"5,d\n2024-03-15\n2000-01-01,-730120,d\n2024-03-15,1,d\n",
+         cli::kExitEmpty,
+         "start,duration,unit,delivery,status,reason\n"
+         "2024-03-15,\"1\"\"5\",d,,invalid,a quote inside an unquoted field\n"
+         "2024-03-15,,,,invalid,\"1 field, the header has 3\"\n"
+         "2000-01-01,-730120,d,\"?Month? 0, 0\",range,before year 1\n"
+         "2024-03-15,1,d,\"March 16, 2024\",ok,\n",
+         "kestrune-calc: 3 of 4 rows have no delivery date: 1 before year 1, 1 of another field count, 1 with a stray "
+         "quote\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto run = RunShell(c.args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 class OutputFileRun : public ::testing::Test {
 protected:
     void SetUp() override
