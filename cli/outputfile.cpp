@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,50 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kBufferBytes = 64 * 1024;
+
+// The new file of the one ReplacedFile that has one, for the signal handler:
+// a run ended by Ctrl-C or kill is a failed run, and leaves nothing beside
+// FILE either.
+char gTemporaryPath[PATH_MAX + 64];
+volatile std::sig_atomic_t gTemporaryPending = 0;
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+std::array<struct sigaction, kEndingSignals.size()> gPreviousActions{};
+
+extern "C" void RemoveTemporaryAndEnd(int signalNumber)
+{
+    if (gTemporaryPending != 0)
+        ::unlink(gTemporaryPath);
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+void WatchTemporary(const std::string& path)
+{
+    if (path.size() >= sizeof gTemporaryPath)
+        return;
+    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+    gTemporaryPending = 1;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &gPreviousActions[i]);
+        // An ignored signal stays ignored, as the shell that ran us meant.
+        if (gPreviousActions[i].sa_handler != SIG_IGN)
+            ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
+}
+
+void UnwatchTemporary()
+{
+    if (gTemporaryPending == 0)
+        return;
+    gTemporaryPending = 0;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (gPreviousActions[i].sa_handler != SIG_IGN)
+            ::sigaction(kEndingSignals[i], &gPreviousActions[i], nullptr);
+    }
+}
 
 }  // namespace
 
@@ -101,8 +147,10 @@ ReplacedFile::~ReplacedFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
-    if (temporary_)
+    if (temporary_) {
         ::unlink(temporary_->c_str());
+        UnwatchTemporary();
+    }
 }
 
 std::unique_ptr<ReplacedFile> ReplacedFile::Open(const std::string& path, std::string& error)
@@ -141,6 +189,7 @@ std::unique_ptr<ReplacedFile> ReplacedFile::Open(const std::string& path, std::s
             return fail("cannot create a file in the folder of", path);
         }
         auto file = std::unique_ptr<ReplacedFile>(new ReplacedFile(fd, target, temporary));
+        WatchTemporary(temporary);
         if (exists) {
             // The owner only root may give; the group and mode are kept
             // whenever the system lets us.
@@ -170,6 +219,7 @@ bool ReplacedFile::commit(std::string& error)
         if (::rename(temporary_->c_str(), target_.c_str()) != 0)
             return fail("cannot replace");
         temporary_.reset();
+        UnwatchTemporary();
     }
     return true;
 }

@@ -46,7 +46,8 @@ std::string WriteFailure(const std::ostream& out);
 // FILE as the batch form writes it: rows go to a new file in FILE's folder,
 // which commit() renames over FILE, so that FILE is never half-written and
 // can be the very file the run reads. Until then FILE is as it was, and a
-// run that ends without commit() removes the new file. The new file takes
+// run that ends without commit() removes the new file, also when a signal
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE) ends it; one such file at a time. The new file takes
 // FILE's permission bits (or, for a new FILE, those the umask leaves of
 // 0666). A symbolic link is followed, so its target is replaced and the link
 // kept; a FILE that exists and is no regular file (a terminal, a pipe,

@@ -260,6 +260,26 @@ TEST_F(OutputFileRun, AFailedRunLeavesTheFileAsItWasAndNothingBeside)
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
 }
 
+TEST_F(OutputFileRun, ARunEndedByASignalLeavesNothingBeside)
+{
+    const auto result = folder_ / "result.csv";
+    std::ofstream(result, std::ios::binary) << "last week's\n";
+    // The input stays open, so the run is still reading when it is ended.
+    const std::string command = "'" + std::string(KESTRUNE_CALC_PATH) + "' --batch -o '" + result.string() +
+                                "' < <(printf 'start,duration,unit\\n2024-03-15,1,d\\n'; sleep 2) & tool=\\$!; "
+                                "sleep 0.5; kill -TERM \\$tool; wait \\$tool";
+    // A background job of a script ignores SIGINT, and so does the tool then.
+    for (const char* signal : {"TERM", "HUP"}) {
+        SCOPED_TRACE(signal);
+        std::string withSignal = command;
+        withSignal.replace(withSignal.find("TERM"), 4, signal);
+        const int status = std::system(("bash -c \"" + withSignal + "\" >/dev/null").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 128 + (std::string(signal) == "TERM" ? SIGTERM : SIGHUP));
+        EXPECT_EQ(ReadWhole(result), "last week's\n");
+        EXPECT_EQ(Entries(), 1u);
+    }
+}
+
 TEST(CalcBinary, ArgumentsThatUsedToMisleadOrCrash)
 {
     struct Case {
