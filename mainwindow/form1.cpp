@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -82,18 +83,26 @@ TForm1::TForm1(app::Application& application, datelogic::CalendarDate today,
     createMenu();
     wireEvents();
 
-    resize(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
-    if (const QScreen* desktop = screen())
-        app::PlaceCentred(this, desktop->availableGeometry());
+    fitToScreen();
 
     dispatch(&TForm1::FormCreate);
 }
 
 void TForm1::createControls()
 {
-    auto* client = new QWidget(this);
+    // The layout is fixed; a window smaller than it (a small screen, a large
+    // scale) shows it through a scroll area, which also scrolls the control
+    // that Tab reaches into view. Where the window holds the whole layout the
+    // scroll area has no bars and no frame, and shows the same pixels.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    auto* client = new QWidget;
     client->setObjectName(QStringLiteral("ClientArea"));
-    setCentralWidget(client);
+    client->resize(kClientWidth, kLayoutHeight);
+    scroller->setWidget(client);
+    setCentralWidget(scroller);
 
     auto place = [](auto* control, const char* name, int left, int top, int width,
                           int height) {
@@ -233,6 +242,23 @@ void TForm1::createControls()
     cbStartMonth->setFocus();
 }
 
+void TForm1::fitToScreen()
+{
+    // Within the screen's work area, panels left free, frame and all.
+    const QScreen* desktop = screen();
+    if (desktop == nullptr)
+        return;
+    const QRect area = desktop->availableGeometry();
+    QSize wanted(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
+    const QSize frame = app::FrameExtent(this);
+    // Cut short, the layout scrolls up and down: room for that scroll bar
+    // beside it, so that it needs none across.
+    if (app::ClientSizeWithin(wanted, frame, area).height() < wanted.height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(app::ClientSizeWithin(wanted, frame, area));
+    app::PlaceCentred(this, area);
+}
+
 void TForm1::fitToFace()
 {
     // The layout is the one prescribed wherever the face's texts fit it; a
@@ -349,6 +375,15 @@ void TForm1::dispatch(void (TForm1::*handler)())
 
 bool TForm1::event(QEvent* event)
 {
+    // Before the first showing the frame's size is only estimated; once the
+    // window system has framed the window, one that overhangs the work area
+    // is fitted again.
+    if (event->type() == QEvent::WindowActivate && !fittedToFrame_) {
+        fittedToFrame_ = true;
+        if (const QScreen* desktop = screen();
+            desktop != nullptr && !desktop->availableGeometry().contains(frameGeometry()))
+            fitToScreen();
+    }
     // The status line is a field of its own rather than the status bar's
     // message, so the window takes the status tips itself.
     if (event->type() != QEvent::StatusTip)

@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -51,6 +53,9 @@ QString DateText(CalendarDate date)
     return QStringLiteral("%1-%2-%3").arg(date.year).arg(date.month).arg(date.day);
 }
 
+// The widget that holds the fixed layout, inside the window's scroll area.
+QWidget* ClientArea(const TForm1& form) { return form.findChild<QWidget*>(QStringLiteral("ClientArea")); }
+
 }  // namespace
 
 class TestForm1 : public QObject {
@@ -68,6 +73,7 @@ private slots:
     void hintsTooltipsAndAccessibleTexts_data();
     void hintsTooltipsAndAccessibleTexts();
     void tabOrder();
+    void smallWindowScrollsTheLayout();
     void accessibleNamesAreDistinct();
 
     void monthThatLacksTheDayIsReportedAndListKeepsIt();
@@ -267,7 +273,7 @@ void TestForm1::windowFrameFontsAndMenu()
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-    QCOMPARE(f.centralWidget()->size(), QSize(361, 608));
+    QCOMPARE(ClientArea(f)->size(), QSize(361, 608));
     QCOMPARE(f.Status->height(), 19);
     QCOMPARE(f.Status->geometry().bottom(), f.rect().bottom());
     QVERIFY(f.Status->isSizeGripEnabled());
@@ -330,7 +336,7 @@ void TestForm1::controlLayout()
     QFETCH(QString, caption);
     QFETCH(bool, readOnly);
 
-    auto* control = form_->centralWidget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    auto* control = ClientArea(*form_)->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
     if (QFontInfo(form_->font()).family() == u"Liberation Sans") {
         // A face of the design's widths: the layout is the prescribed one,
@@ -347,7 +353,7 @@ void TestForm1::controlLayout()
         // without leaving the client area or its line.
         QCOMPARE(control->y(), geometry.y());
         QVERIFY(control->width() >= geometry.width() && control->height() >= geometry.height());
-        QVERIFY(form_->centralWidget()->rect().contains(control->geometry()));
+        QVERIFY(ClientArea(*form_)->rect().contains(control->geometry()));
         QVERIFY2(std::abs(control->geometry().center().x() - geometry.center().x()) <= 16,
                  qPrintable(QStringLiteral("moved to %1").arg(control->x())));
     }
@@ -419,7 +425,7 @@ void TestForm1::hintsTooltipsAndAccessibleTexts()
 // its own, the year box's text field too.
 void TestForm1::accessibleNamesAreDistinct()
 {
-    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(form_->centralWidget());
+    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(ClientArea(*form_));
     QVERIFY(client != nullptr);
     QMap<QString, QString> seen;  // name -> the object that had it first
     int named = 0;
@@ -459,6 +465,39 @@ void TestForm1::tabOrder()
     }
     QCOMPARE(visited, (QStringList{"cbStartYear", "calStartMonth", "ebDelivery", "lbDeliveryPeriod",
                                    "buHelp", "buCopyStart", "buCopyDelivery", "cbStartMonth"}));
+}
+
+// The whole layout shows without scroll bars; a window cut smaller shows it
+// through scroll bars, and Tab scrolls each control it reaches into view.
+void TestForm1::smallWindowScrollsTheLayout()
+{
+    TForm1& f = *form_;
+    auto* scroller = qobject_cast<QScrollArea*>(f.centralWidget());
+    QVERIFY(scroller != nullptr);
+    QCOMPARE(scroller->viewport()->size(), QSize(361, 608));
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+
+    f.resize(300, 400);
+    QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+    QVERIFY(scroller->horizontalScrollBar()->isVisible());
+    QCOMPARE(f.Status->geometry().bottom(), f.rect().bottom());
+    QCOMPARE(f.Status->width(), f.width());
+
+    f.cbStartMonth->setFocus();
+    const QRect visible = scroller->viewport()->rect();
+    int reached = 0;
+    for (int step = 0; step < 7; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* control = QApplication::focusWidget();
+        const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY2(visible.intersects(shown) && visible.contains(shown.center()),
+                 qPrintable(control->objectName()));
+        ++reached;
+    }
+    QCOMPARE(reached, 7);
+    QCOMPARE(QApplication::focusWidget(), f.buCopyDelivery);
+    QVERIFY(scroller->verticalScrollBar()->value() > 0);
 }
 
 void TestForm1::monthThatLacksTheDayIsReportedAndListKeepsIt()
@@ -900,7 +939,7 @@ void TestForm1::statusLineFollowsPointer()
         at = QPoint(5, target->height() - 2);
         QVERIFY(!form_->lbDeliveryPeriod->indexAt(at).isValid());
     } else if (name == QStringLiteral("ClientArea")) {
-        target = form_->centralWidget();
+        target = ClientArea(*form_);
         at = QPoint(5, 5);
     } else {
         target = form_->findChild<QWidget*>(name);
