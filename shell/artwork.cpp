@@ -3,7 +3,14 @@
 namespace shell {
 
 // Both come from the shell's resources; art/make_art.py draws them.
-QPixmap ProductPicture() { return QPixmap(QStringLiteral(":/shell/product.bmp")); }
+QPixmap ProductPicture(qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return QPixmap(QStringLiteral(":/shell/product.bmp"));
+    QPixmap dense(QStringLiteral(":/shell/product@2x.bmp"));
+    dense.setDevicePixelRatio(2);
+    return dense;
+}
 
 QIcon MainIcon() { return QIcon(QStringLiteral(":/shell/MAINICON.png")); }
 

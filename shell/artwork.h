@@ -8,7 +8,9 @@
 
 namespace shell {
 
-QPixmap ProductPicture();
+// The product picture for a screen of the given device pixel ratio: above 1
+// it comes from the picture drawn at twice the size, not an enlarged one.
+QPixmap ProductPicture(qreal devicePixelRatio = 1);
 QIcon MainIcon();
 
 }  // namespace shell

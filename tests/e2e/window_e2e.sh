@@ -134,6 +134,13 @@ snapshot() {
     import -window "$1" "$output/$2.png"
 }
 
+# The window with the window manager's frame around it.
+frame_snapshot() {
+    sleep 0.3
+    import -frame -window "$(xwininfo -id "$1" -children | awk '/Parent window id/ {print $4}')" \
+        "$output/$2.png"
+}
+
 # Each font family alone, at scale 1 and 2: the splash, the window and the
 # About box, for a look at every text whole.
 splash_title='Kestrune Date Calculator'
@@ -144,8 +151,17 @@ for folder in dejavu liberation2 noto; do
         FONTCONFIG_FILE=$(font_config "$folder") QT_SCALE_FACTOR=$scale start_program
         wait_for 100 window_titled "$splash_title" || fail "$name: no splash"
         splash=$(window_titled "$splash_title")
-        expect_type "$splash" SPLASH "$name: the splash"
+        # An ordinary framed window, its caption on the screen; its memo has
+        # the focus and takes typing.
+        expect_type "$splash" NORMAL "$name: the splash"
+        expect_caption_on_screen "$splash" "$name: the splash"
+        if [ "$name" = dejavu-x1 ]; then
+            splash_active() { [ "$(xdotool getactivewindow)" = "$splash" ]; }
+            wait_for 50 splash_active || fail "$name: the splash is not the active window"
+            xdotool type --delay 20 'typed '
+        fi
         snapshot "$splash" "splash-$name"
+        frame_snapshot "$splash" "splash-framed-$name"
 
         wait_for 300 window_titled "$title" || fail "$name: no main window"
         window=$(window_titled "$title")
