@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/contrast.h"
 #include "app/fonts.h"
 #include "app/placement.h"
 #include "datelogic/datetext.h"
@@ -102,6 +103,10 @@ void TForm1::createControls()
     client->setObjectName(QStringLiteral("ClientArea"));
     client->resize(kClientWidth, kLayoutHeight);
     scroller->setWidget(client);
+    // The window's own face shows through: neither the scroll area nor the
+    // layout fills it again on every paint.
+    scroller->viewport()->setAutoFillBackground(false);
+    client->setAutoFillBackground(false);
     setCentralWidget(scroller);
 
     auto place = [](auto* control, const char* name, int left, int top, int width,
@@ -123,8 +128,12 @@ void TForm1::createControls()
 
     Label6 = label("Label6", QStringLiteral("Kestrune Date Calculator"), 56, 21, 249, 24, centred);
     Label6->setFont(app::PixelFont(19, true, false));
+    // The highlight colour, but legible as large text on the window's face
+    // in a dark palette too.
     QPalette titleColour = Label6->palette();
-    titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
+    titleColour.setColor(QPalette::WindowText,
+                         app::WithContrast(titleColour.color(QPalette::Active, QPalette::Highlight),
+                                           titleColour.color(QPalette::Active, QPalette::Window), 3.0));
     Label6->setPalette(titleColour);
 
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
@@ -375,14 +384,23 @@ void TForm1::dispatch(void (TForm1::*handler)())
 
 bool TForm1::event(QEvent* event)
 {
-    // Before the first showing the frame's size is only estimated; once the
-    // window system has framed the window, one that overhangs the work area
-    // is fitted again.
-    if (event->type() == QEvent::WindowActivate && !fittedToFrame_) {
-        fittedToFrame_ = true;
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        // Before the first showing the frame's size is only estimated; once
+        // the window system has framed the window, one that overhangs the
+        // work area is fitted again.
         if (const QScreen* desktop = screen();
             desktop != nullptr && !desktop->availableGeometry().contains(frameGeometry()))
             fitToScreen();
+        // The focus cue shows from the start, not only once Tab has been
+        // pressed: the window opens with the keyboard on the month list.
+        // Qt clears the cue as the window takes the focus, so it is given
+        // after that.
+        const bool handled = QMainWindow::event(event);
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focused = focusWidget())
+            focused->update();
+        return handled;
     }
     // The status line is a field of its own rather than the status bar's
     // message, so the window takes the status tips itself.

@@ -128,7 +128,7 @@ private:
     datelogic::CalendarDate today_;
     char decimalSeparator_;
     QDialog* aboutBox_ = nullptr;
-    bool fittedToFrame_ = false;
+    bool activated_ = false;
     // The receiving end of every control's signal. Destroyed before all
     // else, it takes the connections with it: the controls outlive this part
     // of the window and may still notify while they go (the year box reports

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/contrast.h"
 #include "datelogic/calendar.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/form1.h"
@@ -74,6 +75,8 @@ private slots:
     void hintsTooltipsAndAccessibleTexts();
     void tabOrder();
     void smallWindowScrollsTheLayout();
+    void focusCueShowsFromTheStart();
+    void titleStaysLegibleInADarkPalette();
     void accessibleNamesAreDistinct();
 
     void monthThatLacksTheDayIsReportedAndListKeepsIt();
@@ -498,6 +501,42 @@ void TestForm1::smallWindowScrollsTheLayout()
     QCOMPARE(reached, 7);
     QCOMPARE(QApplication::focusWidget(), f.buCopyDelivery);
     QVERIFY(scroller->verticalScrollBar()->value() > 0);
+}
+
+// The month list has the focus when the window opens, and shows it before
+// any key is pressed.
+void TestForm1::focusCueShowsFromTheStart()
+{
+    TForm1& f = *form_;
+    QCOMPARE(QApplication::focusWidget(), f.cbStartMonth);
+    const QImage focused = f.cbStartMonth->grab().toImage();
+    f.buHelp->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!f.cbStartMonth->hasFocus());
+    QVERIFY(f.cbStartMonth->grab().toImage() != focused);
+}
+
+// The title, drawn in the highlight colour, keeps 3:1 against the window's
+// face in a dark palette whose highlight is dim (measured in its pixels).
+void TestForm1::titleStaysLegibleInADarkPalette()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0xd0, 0xd0, 0xd0), QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Highlight, QColor(0x3a, 0x3a, 0x5a));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    QApplication::setPalette(dark);
+    TForm1 form(app_->application, kToday, '.');
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage title = form.Label6->grab().toImage();
+    QApplication::setPalette(before);
+
+    const QRgb face = title.pixel(0, 0);
+    double strongest = 1;
+    for (int y = 0; y < title.height(); ++y) {
+        for (int x = 0; x < title.width(); ++x)
+            strongest = std::max(strongest, app::ContrastRatio(QColor(title.pixel(x, y)), QColor(face)));
+    }
+    QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
 }
 
 void TestForm1::monthThatLacksTheDayIsReportedAndListKeepsIt()
