@@ -27,13 +27,7 @@ area_reserves_panel() { [ "$(work_area | cut -d, -f4)" -eq $((screen_height - pa
 wait_for 100 area_reserves_panel || fail "the panel reserves no room: $(work_area)"
 IFS=, read -r area_x area_y area_w area_h <<<"$(work_area)"
 
-export TZ=UTC LC_ALL=C
-faked_clock=$(faked_clock_library)
-FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD=$faked_clock FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$program" >>"$work/program.log" 2>&1 &
-program_pid=$!
-started+=("$program_pid")
+start_on_fixed_day "$program" QT_SCALE_FACTOR="$scale"
 wait_for 300 window_titled "$title" || fail "no visible window titled '$title'"
 window=$(window_titled "$title")
 xdotool windowactivate --sync "$window"

@@ -16,8 +16,6 @@ title='Kestrune Date Calculator by Tervanis Inc.'
 source "$(dirname "$0")/xsession.sh"
 start_x_session
 mkdir -p "$output"
-export TZ=UTC LC_ALL=C
-faked_clock=$(faked_clock_library)
 
 # qt6ct reads its scheme from the user's configuration folder.
 mkdir -p "$work/config/qt6ct"
@@ -32,12 +30,7 @@ for theme in default gtk-dark qt6ct-darker; do
             gtk-dark) env_theme=(GTK_THEME=Adwaita:dark QT_QPA_PLATFORMTHEME=gtk3) ;;
             qt6ct-darker) env_theme=(XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORMTHEME=qt6ct) ;;
         esac
-        env "${env_theme[@]}" FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD="$faked_clock" \
-            FAKETIME_DONT_FAKE_MONOTONIC=1 QT_SCALE_FACTOR=$scale \
-            ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-            QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
-        program_pid=$!
-        started+=("$program_pid")
+        start_on_fixed_day "$program" "${env_theme[@]}" QT_SCALE_FACTOR="$scale"
         wait_for 300 window_titled "$title" || fail "$name: no main window"
         window=$(window_titled "$title")
         xdotool windowactivate --sync "$window"

@@ -32,17 +32,8 @@ font_config() {
 # A fixed zone for the program; the C
 # locale gives "." as the decimal separator and English month names to date.
 export TZ=UTC LC_ALL=C
-# Today is 15 March 2024 for the program: libfaketime moves its wall clock
-# only (the monotonic clock of the splash hold runs on); a sanitizer build
-# accepts the preloaded library before its own runtime.
-faked_clock=$(faked_clock_library)
-start_program() {
-    FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD=$faked_clock FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-        QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
-    program_pid=$!
-    started+=("$program_pid")
-}
+# Today is 15 March 2024 for the program.
+start_program() { start_on_fixed_day "$program"; }
 # The layout is made for DejaVu, the face every Debian system has: the
 # screenshot of this run is the one README shows.
 FONTCONFIG_FILE=$(font_config dejavu) start_program

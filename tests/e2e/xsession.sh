@@ -61,6 +61,23 @@ faked_clock_library() {
     fail "libfaketime.so.1 is not installed (package faketime)"
 }
 
+# Starts the program $1 on a fixed today, 15 March 2024 (libfaketime moves
+# its wall clock only; the monotonic clock of the splash hold runs on), in UTC
+# and the C locale, on X11, with the environment assignments that follow
+# ("NAME=value"); its output goes to program.log. Sets program_pid.
+start_on_fixed_day() {
+    local program=$1 faked_clock
+    shift
+    faked_clock=$(faked_clock_library)
+    # A sanitizer build accepts the preloaded library before its own runtime.
+    env TZ=UTC LC_ALL=C FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD="$faked_clock" \
+        FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        QT_QPA_PLATFORM=xcb "$@" "$program" >>"$work/program.log" 2>&1 &
+    program_pid=$!
+    started+=("$program_pid")
+}
+
 # Xvfb on a free display (it writes the number once it accepts connections),
 # a US keyboard, and openbox for frames, centring and focus. $1: the screen's
 # size, 1280x1024 unless given.
