@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -127,6 +129,7 @@ private slots:
     void tenViewersStartedAtOnceLeaveOneWindow();
     void socketFolder_data();
     void socketFolder();
+    void oneNamePerFileAndDisplay();
     void replacesAStaleSocket();
     void leavesASilentListenerAlone();
     void aFifoAsHelpFileLeavesOneViewer();
@@ -479,6 +482,25 @@ void HelpViewerTest::socketFolder()
     QCOMPARE(helpviewer::ServerNameFor(QStringLiteral("/a/b.hlp")).isEmpty(), wanted.isEmpty());
     if (!wanted.isEmpty())
         QCOMPARE(modeOf(wanted), mode_t(0700));
+}
+
+// Each display of a session gets a viewer of its own; every spelling of one
+// file's path on one display names the same one.
+void HelpViewerTest::oneNamePerFileAndDisplay()
+{
+    const QString path = writeHelpFile(QStringLiteral("named.hlp"), kSmallHelpFile);
+    const QString spelledOtherwise = folder_.filePath(QStringLiteral("./sub/../named.hlp"));
+    QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("sub")));
+    const QStringList displays = {QStringLiteral("x11 :0"), QStringLiteral("x11 :1"),
+                                  QStringLiteral("wayland wayland-0"), QStringLiteral("wayland wayland-1")};
+    QSet<QString> names;
+    for (const QString& display : displays) {
+        const QString name = helpviewer::SocketFileName(path, display);
+        QCOMPARE(helpviewer::SocketFileName(spelledOtherwise, display), name);
+        names.insert(name);
+    }
+    QCOMPARE(names.size(), displays.size());
+    QCOMPARE(helpviewer::ThisDisplay(), QGuiApplication::platformName());  // offscreen here
 }
 
 void HelpViewerTest::replacesAStaleSocket()
