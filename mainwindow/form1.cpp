@@ -46,6 +46,9 @@ namespace {
 constexpr int kClientWidth = 361;
 constexpr int kLayoutHeight = 608;  // the client area above the status bar
 constexpr int kStatusHeight = 19;
+// Room between a button's text and its bevel, so that the text never
+// touches it.
+constexpr int kButtonTextPadding = 2;
 
 // Topic numbers of the help file.
 constexpr int kTopicStartDate = 6;
@@ -295,7 +298,7 @@ void TForm1::fitToFace()
                           kMargin, right);
     QList<int> buttonWidths;
     for (QPushButton* button : {buHelp, buCopyStart, buCopyDelivery})
-        buttonWidths << app::WidthToShow(button, {button->text()});
+        buttonWidths << app::WidthToShow(button, {button->text()}, kButtonTextPadding);
     app::SpreadRow({buHelp, buCopyStart, buCopyDelivery}, buttonWidths, kMargin, right);
 
     // "Delivery:" keeps its gap to the duration box and grows to the left.

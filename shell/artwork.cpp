@@ -1,5 +1,7 @@
 #include "shell/artwork.h"
 
+#include "app/programicon.h"
+
 namespace shell {
 
 // Both come from the shell's resources; art/make_art.py draws them.
@@ -12,6 +14,6 @@ QPixmap ProductPicture(qreal devicePixelRatio)
     return dense;
 }
 
-QIcon MainIcon() { return QIcon(QStringLiteral(":/shell/MAINICON.png")); }
+QIcon MainIcon() { return app::ProgramIcon(QStringLiteral(":/shell/MAINICON.png")); }
 
 }  // namespace shell

@@ -92,6 +92,10 @@ wait_for 100 information_gone || fail "Escape left the information box open"
 # The window manager ties the window to the desktop entry by its class.
 wm_class=$(xprop -id "$window" -notype WM_CLASS)
 [ "$wm_class" = 'WM_CLASS = "kestrune", "kestrune"' ] || fail "window class: $wm_class"
+# Its icon comes at the icon theme's sizes (those up to 128 fit the one
+# request Qt hands them over in).
+sizes=$(icon_sizes "$window")
+[ "$sizes" = '16 22 24 32 36 48 64 72 96 128 ' ] || fail "icon sizes: $sizes"
 grep -qx 'StartupWMClass=kestrune' "$(dirname "$0")/../../packaging/example.tervanis.kestrune.desktop" ||
     fail "the desktop entry names another window class"
 

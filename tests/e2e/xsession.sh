@@ -165,6 +165,13 @@ click_in_layout() {
     xdotool mousemove "$((left + $2))" "$((top + menu + $3))" click --delay 0 1
 }
 
+# The sizes of the icon that window $1 gives the window manager, smallest
+# first, each followed by a space.
+icon_sizes() {
+    xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | grep -o '[0-9]* x' |
+        tr -d ' x' | sort -n | tr '\n' ' '
+}
+
 # Ends the program of PID $1 by "&Exit" on the menu bar (Alt+E), which must
 # end it at once with exit code 0. It is reaped here, so the exit trap no
 # longer ends it.

@@ -1,11 +1,15 @@
 // The help viewer's window, its command line, the single-instance hand-over
 // to a running viewer, and the help file that ships with the calculator.
+#include "helpviewer/findbar.h"
 #include "helpviewer/helpfile.h"
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "helpviewer/singleinstance.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +123,7 @@ private slots:
     void showsTheRequestedPage_data();
     void showsTheRequestedPage();
     void followsLinksBackAndForward();
+    void findBarAndClosingKeys();
     void complains_data();
     void complains();
     void aRequestDuringAComplaintWaitsForIt();
@@ -168,6 +173,48 @@ std::unique_ptr<HelpWindow> HelpViewerTest::makeWindow(const QString& file)
     complaints_.clear();
     return std::make_unique<HelpWindow>(
         file, [this](QWidget*, const QString& text) { complaints_ << text; });
+}
+
+// Ctrl+F opens the find bar, typing finds, F3 and Shift+F3 go on forwards and
+// backwards round the page, Escape closes the bar and then the window; Ctrl+W
+// closes the window too.
+void HelpViewerTest::findBarAndClosingKeys()
+{
+    const auto window = makeWindow(QStringLiteral(KESTRUNE_HELP_FILE));
+    QVERIFY(window->showRequest(HelpRequest::ForContents()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("browser"));
+    helpviewer::FindBar* bar = window->findBar();
+    QVERIFY(!bar->isVisible());
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), bar->field());
+    QTest::keyClicks(bar->field(), QStringLiteral("duration"));
+    QCOMPARE(browser->textCursor().selectedText().toLower(), QStringLiteral("duration"));
+    const int first = browser->textCursor().selectionStart();
+    QTest::keyClick(bar->field(), Qt::Key_F3);
+    const int second = browser->textCursor().selectionStart();
+    QVERIFY(second > first);
+    QTest::keyClick(bar->field(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(browser->textCursor().selectionStart(), first);
+    QTest::keyClick(bar->field(), Qt::Key_F3, Qt::ShiftModifier);  // round past the start
+    QVERIFY(browser->textCursor().selectionStart() > first);
+    QVERIFY(bar->note()->text().isEmpty());
+    bar->field()->selectAll();
+    QTest::keyClicks(bar->field(), QStringLiteral("no such words"));
+    QVERIFY(!bar->note()->text().isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(window->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+
+    QVERIFY(window->showRequest(HelpRequest::ForContents()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!window->isVisible());
 }
 
 void HelpViewerTest::showsTheRequestedPage_data()

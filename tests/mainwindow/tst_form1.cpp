@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -76,6 +78,7 @@ private slots:
     void tabOrder();
     void smallWindowScrollsTheLayout();
     void focusCueShowsFromTheStart();
+    void buttonTextsKeepClearOfTheirBevels();
     void titleStaysLegibleInADarkPalette();
     void accessibleNamesAreDistinct();
 
@@ -501,6 +504,26 @@ void TestForm1::smallWindowScrollsTheLayout()
     QCOMPARE(reached, 7);
     QCOMPARE(QApplication::focusWidget(), f.buCopyDelivery);
     QVERIFY(scroller->verticalScrollBar()->value() > 0);
+}
+
+// Each button's text has room on both sides within what the style leaves
+// inside the bevel, so that it does not touch it.
+void TestForm1::buttonTextsKeepClearOfTheirBevels()
+{
+    int checked = 0;
+    for (QPushButton* button : {form_->buHelp, form_->buCopyStart, form_->buCopyDelivery}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+        const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(inside.width() - text >= 4, qPrintable(QStringLiteral("%1: %2 pixels for a text of %3")
+                                                            .arg(button->objectName())
+                                                            .arg(inside.width())
+                                                            .arg(text)));
+        ++checked;
+    }
+    QCOMPARE(checked, 3);
 }
 
 // The month list has the focus when the window opens, and shows it before
