@@ -65,6 +65,16 @@ if command -v weston >/dev/null && [ -n "$wayland_plugin" ]; then
     three_sockets() { [ "$(wayland_viewers)" -eq 3 ]; }
     wait_for 200 three_sockets || fail "the Wayland session's viewer took no socket of its own"
     kill -0 "$wayland_viewer" 2>/dev/null || fail "the Wayland session's viewer handed its request over and left"
+    # Its window cannot be looked up from X; a viewer answers once it has
+    # shown its first page, after which it uses no processor time.
+    cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+    settled() {
+        local before
+        before=$(cpu_ticks "$wayland_viewer")
+        sleep 0.3
+        [ "$(cpu_ticks "$wayland_viewer")" = "$before" ]
+    }
+    wait_for 100 settled || fail "the Wayland session's viewer never came to rest"
     status=0
     WAYLAND_DISPLAY=kestrune-e2e QT_QPA_PLATFORM=wayland timeout 30 "$viewer" --topic 7 -- "$help_file" \
         >>"$work/later.log" 2>&1 || status=$?
