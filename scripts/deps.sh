@@ -18,6 +18,7 @@ test_packages=(
   faketime man-db libxml2-utils file desktop-file-utils appstream
   dpkg-dev fakeroot lintian devscripts debootstrap locales
   dbus at-spi2-core python3-pyatspi
+  qt6-gtk-platformtheme qt6ct gnome-themes-extra weston qt6-wayland
 )
 
 case ${1:-} in
