@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace datelogic {
 namespace {
@@ -16,8 +17,6 @@ constexpr std::int64_t kLastDayIndex = static_cast<std::int64_t>(kLastDay - kFir
 // A working-day count of this size or more leaves the years 1 to 9999 from
 // any start: the whole range has fewer days.
 constexpr std::int64_t kCountBeyondRange = kLastDayIndex + 1;
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0); }
 
 std::optional<std::int64_t> DayIndexOf(CalendarDate date)
 {
@@ -31,23 +30,6 @@ std::optional<CalendarDate> DateOfDayIndex(std::int64_t day)
     if (day < 0 || day > kLastDayIndex)
         return std::nullopt;
     return DecomposeDate(static_cast<DateValue>(day + static_cast<std::int64_t>(kFirstDay)));
-}
-
-// The first element not below value in a sorted array: a binary search
-// without branches on the data, whose compare compiles to a conditional move,
-// so an unpredictable holiday list costs no mispredictions.
-std::size_t LowerBound(const std::vector<std::int32_t>& sorted, std::int64_t value)
-{
-    if (sorted.empty())
-        return 0;
-    const std::int32_t* base = sorted.data();
-    std::size_t length = sorted.size();
-    while (length > 1) {
-        const std::size_t half = length / 2;
-        base = base[half] < value ? base + half : base;
-        length -= half;
-    }
-    return static_cast<std::size_t>(base - sorted.data()) + (*base < value);
 }
 
 constexpr std::array<std::string_view, 7> kShortNames = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
@@ -131,16 +113,57 @@ std::optional<WeekendDays> ParseWeekendDays(std::string_view text)
 
 WorkingDayCalendar::WorkingDayCalendar() : WorkingDayCalendar(WeekendDays::SaturdaySunday()) {}
 
+WorkingDayCalendar::SortedValues::SortedValues(std::vector<std::int32_t> values) : values_(std::move(values))
+{
+    if (values_.empty())
+        return;
+    first_ = values_.front();
+    last_ = values_.back();
+    // About two stretches a value, so a stretch holds one or two of evenly
+    // spread values; a cluster in one stretch is still searched in halves.
+    while (((last_ - first_) >> shift_) >= 2 * static_cast<std::int64_t>(values_.size()))
+        ++shift_;
+    const std::int64_t stretches = ((last_ - first_) >> shift_) + 1;  // [1, 2 * size]
+    start_.resize(static_cast<std::size_t>(stretches) + 1);
+    std::uint32_t index = 0;
+    for (std::int64_t stretch = 0; stretch <= stretches; ++stretch) {
+        while (index < size() && values_[index] < first_ + (stretch << shift_))
+            ++index;
+        start_[static_cast<std::size_t>(stretch)] = index;
+    }
+}
+
+std::uint32_t WorkingDayCalendar::SortedValues::CountBelow(std::int64_t bound) const
+{
+    if (bound <= first_)
+        return 0;
+    if (bound > last_)
+        return size();
+    const auto stretch = static_cast<std::size_t>((bound - first_) >> shift_);  // [0, stretches)
+    std::uint32_t low = start_[stretch];
+    std::uint32_t high = start_[stretch + 1];
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (values_[middle] < bound)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 WorkingDayCalendar::WorkingDayCalendar(WeekendDays weekend) : weekend_(weekend)
 {
-    std::int64_t working = 0;
-    for (int i = 0; i < 7; ++i) {
+    std::uint32_t working = 0;
+    for (std::uint32_t i = 0; i < 7; ++i) {
         workingBefore_[i] = working;
         if (!weekend.contains(static_cast<Weekday>(i)))
             workingWeekday_[working++] = i;
     }
     workingBefore_[7] = working;
     workingPerWeek_ = working;  // [1, 7]: the callers refuse a weekend of every day
+    weekOfRank_ = ((std::uint64_t{1} << 32) + working - 1) / working;
+    workingDays_ = RankOf(static_cast<std::uint32_t>(kLastDayIndex + 1));
 }
 
 std::optional<WorkingDayCalendar> WorkingDayCalendar::Create(WeekendDays weekend,
@@ -149,20 +172,23 @@ std::optional<WorkingDayCalendar> WorkingDayCalendar::Create(WeekendDays weekend
     if (weekend.bits() == WeekendDays::kAllDays)
         return std::nullopt;
     WorkingDayCalendar calendar(weekend);
-    calendar.holidayRanks_.reserve(holidays.size());
+    std::vector<std::int32_t> ranks;
+    ranks.reserve(holidays.size());
     for (const CalendarDate& holiday : holidays) {
         const std::optional<std::int64_t> day = DayIndexOf(holiday);
         if (!day)
             return std::nullopt;
         if (!weekend.contains(static_cast<Weekday>(*day % 7)))
-            calendar.holidayRanks_.push_back(static_cast<std::int32_t>(calendar.RankOf(*day)));  // [0, 3652059)
+            ranks.push_back(static_cast<std::int32_t>(calendar.RankOf(static_cast<std::uint32_t>(*day))));
     }
-    std::vector<std::int32_t>& ranks = calendar.holidayRanks_;
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-    calendar.workingDaysBeforeHoliday_.resize(ranks.size());
+    std::vector<std::int32_t> workingBefore(ranks.size());
     for (std::size_t k = 0; k < ranks.size(); ++k)
-        calendar.workingDaysBeforeHoliday_[k] = ranks[k] - static_cast<std::int32_t>(k);
+        workingBefore[k] = ranks[k] - static_cast<std::int32_t>(k);
+    calendar.workingDays_ -= static_cast<std::int64_t>(ranks.size());
+    calendar.holidayRanks_ = SortedValues(std::move(ranks));
+    calendar.workingDaysBeforeHoliday_ = SortedValues(std::move(workingBefore));
     return calendar;
 }
 
@@ -170,8 +196,8 @@ std::vector<CalendarDate> WorkingDayCalendar::holidays() const
 {
     std::vector<CalendarDate> dates;
     dates.reserve(holidayRanks_.size());
-    for (const std::int32_t rank : holidayRanks_)
-        dates.push_back(*DateOfDayIndex(DayOfRank(rank)));
+    for (std::uint32_t i = 0; i < holidayRanks_.size(); ++i)
+        dates.push_back(*DateOfDayIndex(DayOfRank(static_cast<std::uint32_t>(holidayRanks_[i]))));
     return dates;
 }
 
@@ -180,32 +206,27 @@ bool WorkingDayCalendar::IsWorkingDay(CalendarDate date) const
     const std::optional<std::int64_t> day = DayIndexOf(date);
     if (!day || weekend_.contains(static_cast<Weekday>(*day % 7)))
         return false;
-    const std::int64_t rank = RankOf(*day);
-    return HolidaysBelow(rank + 1) == HolidaysBelow(rank);
+    const std::uint32_t rank = RankOf(static_cast<std::uint32_t>(*day));
+    return holidayRanks_.CountBelow(rank + 1) == holidayRanks_.CountBelow(rank);
 }
 
-std::int64_t WorkingDayCalendar::RankOf(std::int64_t day) const
+std::uint32_t WorkingDayCalendar::RankOf(std::uint32_t day) const
 {
-    const std::int64_t week = FloorDiv(day, 7);
-    return week * workingPerWeek_ + workingBefore_[day - week * 7];
+    const std::uint32_t week = day / 7;
+    return week * workingPerWeek_ + workingBefore_[day - week * 7];  // [0, 3652059]
 }
 
-std::int64_t WorkingDayCalendar::DayOfRank(std::int64_t rank) const
+std::uint32_t WorkingDayCalendar::DayOfRank(std::uint32_t rank) const
 {
-    const std::int64_t week = FloorDiv(rank, workingPerWeek_);
+    const auto week = static_cast<std::uint32_t>((rank * weekOfRank_) >> 32);  // exact below 2^29
     return week * 7 + workingWeekday_[rank - week * workingPerWeek_];
 }
 
-std::int64_t WorkingDayCalendar::HolidaysBelow(std::int64_t rank) const
-{
-    return static_cast<std::int64_t>(LowerBound(holidayRanks_, rank));
-}
-
-// Working days are numbered in order, skipping the holidays: the working day
-// of rank r has the number r - (holidays below r). A holiday's entry in
-// workingDaysBeforeHoliday_ is the number the next working day has, so the
-// holidays before the working day numbered t are those whose entry is at most
-// t, and its rank is t plus their count.
+// Working days are numbered in order from 0001-01-01, skipping the holidays:
+// the working day of rank r has the number r - (holidays below r). A
+// holiday's entry in workingDaysBeforeHoliday_ is the number the next working
+// day has, so the holidays before the working day numbered t are those whose
+// entry is at most t, and its rank is t plus their count.
 std::optional<CalendarDate> AddWorkingDays(CalendarDate start, std::int64_t n, const WorkingDayCalendar& calendar)
 {
     const std::optional<std::int64_t> day = DayIndexOf(start);
@@ -217,16 +238,18 @@ std::optional<CalendarDate> AddWorkingDays(CalendarDate start, std::int64_t n, c
         return std::nullopt;
     // The number of the first working day after start, or of the last one
     // before it, then n - 1 further on.
-    std::int64_t target = 0;  // (-7.4e6, 7.4e6)
+    std::int64_t target = 0;  // (-3.7e6, 7.4e6)
     if (n > 0) {
-        const std::int64_t rank = calendar.RankOf(*day + 1);
-        target = rank - calendar.HolidaysBelow(rank) + n - 1;
+        const std::uint32_t rank = calendar.RankOf(static_cast<std::uint32_t>(*day + 1));
+        target = rank - static_cast<std::int64_t>(calendar.holidayRanks_.CountBelow(rank)) + n - 1;
     } else {
-        const std::int64_t rank = calendar.RankOf(*day);
-        target = rank - calendar.HolidaysBelow(rank) + n;
+        const std::uint32_t rank = calendar.RankOf(static_cast<std::uint32_t>(*day));
+        target = rank - static_cast<std::int64_t>(calendar.holidayRanks_.CountBelow(rank)) + n;
     }
-    const auto holidaysBefore = static_cast<std::int64_t>(LowerBound(calendar.workingDaysBeforeHoliday_, target + 1));
-    return DateOfDayIndex(calendar.DayOfRank(target + holidaysBefore));
+    if (target < 0 || target >= calendar.workingDays_)
+        return std::nullopt;
+    const std::uint32_t holidaysBefore = calendar.workingDaysBeforeHoliday_.CountBelow(target + 1);
+    return DateOfDayIndex(calendar.DayOfRank(static_cast<std::uint32_t>(target) + holidaysBefore));
 }
 
 std::optional<std::int64_t> WorkingDaysBetween(CalendarDate a, CalendarDate b, const WorkingDayCalendar& calendar)
@@ -235,9 +258,10 @@ std::optional<std::int64_t> WorkingDaysBetween(CalendarDate a, CalendarDate b, c
     const std::optional<std::int64_t> dayB = DayIndexOf(b);
     if (!dayA || !dayB)
         return std::nullopt;
-    const std::int64_t from = calendar.RankOf(std::min(*dayA, *dayB));
-    const std::int64_t to = calendar.RankOf(std::max(*dayA, *dayB) + 1);
-    const std::int64_t count = (to - from) - (calendar.HolidaysBelow(to) - calendar.HolidaysBelow(from));
+    const std::uint32_t from = calendar.RankOf(static_cast<std::uint32_t>(std::min(*dayA, *dayB)));
+    const std::uint32_t to = calendar.RankOf(static_cast<std::uint32_t>(std::max(*dayA, *dayB) + 1));
+    const std::int64_t count = static_cast<std::int64_t>(to - from) -
+                               (calendar.holidayRanks_.CountBelow(to) - calendar.holidayRanks_.CountBelow(from));
     return *dayB < *dayA ? -count : count;
 }
 

@@ -6,9 +6,10 @@
 // dates span a count of working days. Beside the calendar rules, not part of
 // them: the window counts every day.
 //
-// Both operations work in whole weeks and find the holidays of a span by
-// binary search, so their cost does not grow with n; both are exact over
-// 0001-01-01 to 9999-12-31.
+// Both operations work in whole weeks and find the holidays of a span by a
+// binary search in the sorted holidays (narrowed first by a table of where
+// each stretch of them begins), so their cost does not grow with n; both are
+// exact over 0001-01-01 to 9999-12-31.
 #pragma once
 
 #include <cstdint>
@@ -83,23 +84,43 @@ private:
     friend std::optional<std::int64_t> WorkingDaysBetween(CalendarDate a, CalendarDate b,
                                                           const WorkingDayCalendar& calendar);
 
+    // Counts the values below a bound in a non-decreasing list: a table of
+    // where each stretch of 2^shift values begins narrows the binary search
+    // to the few values of one stretch.
+    class SortedValues {
+    public:
+        SortedValues() = default;
+        explicit SortedValues(std::vector<std::int32_t> values);
+        std::uint32_t size() const { return static_cast<std::uint32_t>(values_.size()); }
+        std::int32_t operator[](std::uint32_t i) const { return values_[i]; }
+        // The values below bound.
+        std::uint32_t CountBelow(std::int64_t bound) const;
+
+    private:
+        std::vector<std::int32_t> values_;
+        std::int64_t first_ = 0;           // the smallest value
+        std::int64_t last_ = -1;           // the largest value
+        int shift_ = 0;                    // [0, 31]
+        std::vector<std::uint32_t> start_;  // the first index of each stretch, and one past the end
+    };
+
     explicit WorkingDayCalendar(WeekendDays weekend);
     // Working weekdays before a day (days counted from 0001-01-01, day 0, a
-    // Monday); any day, before that one too.
-    std::int64_t RankOf(std::int64_t day) const;
+    // Monday), for days 0 to 3652059.
+    std::uint32_t RankOf(std::uint32_t day) const;
     // The day of a working weekday's rank: RankOf's inverse.
-    std::int64_t DayOfRank(std::int64_t rank) const;
-    // Holidays whose rank is below rank.
-    std::int64_t HolidaysBelow(std::int64_t rank) const;
+    std::uint32_t DayOfRank(std::uint32_t rank) const;
 
     WeekendDays weekend_;
-    std::int64_t workingPerWeek_ = 5;                  // [1, 7]
-    std::int64_t workingBefore_[8] = {};               // working weekdays of a week before weekday i
-    std::int64_t workingWeekday_[7] = {};              // the weekday of a week's i-th working weekday
+    std::uint32_t workingPerWeek_ = 5;      // [1, 7]
+    std::uint64_t weekOfRank_ = 0;          // 2^32 / workingPerWeek_, rounded up: a division by a multiplication
+    std::uint32_t workingBefore_[8] = {};   // working weekdays of a week before weekday i
+    std::uint32_t workingWeekday_[7] = {};  // the weekday of a week's i-th working weekday
+    std::int64_t workingDays_ = 0;          // working days from 0001-01-01 to 9999-12-31
     // The holidays' ranks, strictly increasing, and each rank less its index:
     // how many working days precede the holiday, non-decreasing.
-    std::vector<std::int32_t> holidayRanks_;
-    std::vector<std::int32_t> workingDaysBeforeHoliday_;
+    SortedValues holidayRanks_;
+    SortedValues workingDaysBeforeHoliday_;
 };
 
 // The date n working days after start (before it for a negative n), start

@@ -212,7 +212,9 @@ TEST(WorkingDays, AgreeWithSteppingOneDayAtATimeOnRandomCalendars)
         const std::int64_t middle = centre(random);
         std::uniform_int_distribution<std::int64_t> near(std::max(first, middle - 300), std::min(last, middle + 300));
         std::vector<CalendarDate> holidays;
-        for (int i = std::uniform_int_distribution<int>(0, 40)(random); i > 0; --i)
+        // Every fourth calendar has most of its days in the window off.
+        const int holidayCount = calendarIndex % 4 == 3 ? 400 : std::uniform_int_distribution<int>(0, 40)(random);
+        for (int i = holidayCount; i > 0; --i)
             holidays.push_back(DecomposeDate(static_cast<DateValue>(near(random))));
         if (!holidays.empty())
             holidays.push_back(holidays.front());  // a duplicate
