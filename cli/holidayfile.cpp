@@ -175,14 +175,15 @@ HolidayReading ParseHolidayText(std::string_view text)
 HolidayFileReading ReadHolidayFile(const std::string& path)
 {
     HolidayFileReading reading;
-    const auto unreadable = [&](std::string_view what) {
-        reading.error = std::string(what) + " " + QuoteForMessage(path) + ": " + std::strerror(errno);
-        reading.unreadable = true;
+    const auto unreadable = [&](HolidayFileReading::Problem problem) {
+        reading.error = std::string(problem == HolidayFileReading::Problem::kCannotOpen ? "cannot open " : "cannot read ") +
+                        QuoteForMessage(path) + ": " + std::strerror(errno);
+        reading.problem = problem;
         return reading;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return unreadable("cannot open");
+        return unreadable(HolidayFileReading::Problem::kCannotOpen);
     std::string text;
     char buffer[1 << 16];
     while (true) {
@@ -193,12 +194,13 @@ HolidayFileReading ReadHolidayFile(const std::string& path)
             const int error = errno;
             ::close(fd);
             errno = error;
-            return unreadable("cannot read");
+            return unreadable(HolidayFileReading::Problem::kCannotRead);
         }
         if (got == 0)
             break;
         if (text.size() + static_cast<std::size_t>(got) > kMaxHolidayFileBytes) {
             ::close(fd);
+            reading.problem = HolidayFileReading::Problem::kText;
             reading.error = QuoteForMessage(path) + ": larger than " + std::to_string(kMaxHolidayFileBytes >> 20) +
                             " MiB, too large for a holiday file";
             return reading;
@@ -209,6 +211,7 @@ HolidayFileReading ReadHolidayFile(const std::string& path)
 
     HolidayReading parsed = ParseHolidayText(text);
     if (parsed.fault) {
+        reading.problem = HolidayFileReading::Problem::kText;
         reading.error = QuoteForMessage(path) +
                         (parsed.fault->line > 0 ? " line " + std::to_string(parsed.fault->line) : std::string()) +
                         ": " + parsed.fault->message;

@@ -47,9 +47,10 @@ struct HolidayFileReading {
     // Empty when the file was read; otherwise the whole message:
     // "'FILE' line N: what", or "cannot open 'FILE': why".
     std::string error;
-    // The file could not be opened or read at all (as opposed to a file whose
-    // text is wrong).
-    bool unreadable = false;
+    // Why there are no dates: the file could not be opened, or not read, or
+    // its text is wrong.
+    enum class Problem { kNone, kCannotOpen, kCannotRead, kText };
+    Problem problem = Problem::kNone;
 };
 
 HolidayFileReading ReadHolidayFile(const std::string& path);

@@ -211,16 +211,16 @@ TEST(HolidayFiles, ErrorsNameTheFileAndLine)
 
     const HolidayFileReading badReading = ReadHolidayFile(bad);
     EXPECT_EQ(badReading.error, "'" + bad + "' line 2: '2026-12-32' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
-    EXPECT_FALSE(badReading.unreadable);
+    EXPECT_EQ(badReading.problem, HolidayFileReading::Problem::kText);
     EXPECT_TRUE(badReading.dates.empty()) << "no calendar from half a file";
 
     const HolidayFileReading missing = ReadHolidayFile(std::string(folder) + "/none.txt");
     EXPECT_EQ(missing.error, "cannot open '" + std::string(folder) + "/none.txt': No such file or directory");
-    EXPECT_TRUE(missing.unreadable);
+    EXPECT_EQ(missing.problem, HolidayFileReading::Problem::kCannotOpen);
 
     const HolidayFileReading folderReading = ReadHolidayFile(folder);
     EXPECT_EQ(folderReading.error, "cannot read '" + std::string(folder) + "': Is a directory");
-    EXPECT_TRUE(folderReading.unreadable);
+    EXPECT_EQ(folderReading.problem, HolidayFileReading::Problem::kCannotRead);
 
     std::remove(bad.c_str());
     ::rmdir(folder);
