@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datelogic/workdaydelivery.h"
 #include "datelogic/workdays.h"
 #include "testdates.h"
 
@@ -284,6 +285,60 @@ TEST(WorkingDays, CalendarKeepsWorkingDayHolidaysOnceInOrderAndRefusesNoWorkingD
     EXPECT_FALSE(WorkingDayCalendar::Create(WeekendDays::SaturdaySunday(), {FromIso("2023-02-29")}).has_value());
     EXPECT_TRUE(WorkingDayCalendar::Create(WeekendDays::FromBits(0x3F), {}).has_value()) << "Sunday works";
 }
+
+// Durations in working days: the number rules of every duration, whole
+// numbers only. From Friday 15 March 2024, with Good Friday off.
+struct DurationCase {
+    const char* start;
+    const char* duration;
+    DeliveryOutcome outcome;
+    const char* delivery = "";
+    char separator = '.';
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.start << " + '" << c.duration << "' working days"; }
+
+class WorkingDayDurations : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(WorkingDayDurations, GiveTheDateOrTheOutcome)
+{
+    const DurationCase& c = GetParam();
+    const std::optional<WorkingDayCalendar> calendar =
+        WorkingDayCalendar::Create(WeekendDays::SaturdaySunday(), {FromIso("2024-03-29")});
+    ASSERT_TRUE(calendar.has_value());
+    const DeliveryDate result = CalculateWorkingDayDelivery(FromIso(c.start), c.duration, *calendar, c.separator);
+    EXPECT_EQ(result.outcome, c.outcome);
+    if (c.outcome == DeliveryOutcome::kOk) {
+        EXPECT_EQ(Iso(result.date), c.delivery);
+    }
+}
+
+constexpr auto kOk = DeliveryOutcome::kOk;
+constexpr auto kNotWhole = DeliveryOutcome::kNotWhole;
+constexpr auto kOutside = DeliveryOutcome::kShiftOutOfRange;
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkingDays, WorkingDayDurations,
+    testing::Values(DurationCase{"2024-03-15", "10", kOk, "2024-04-01"},
+                    DurationCase{"2024-03-15", " +1 ", kOk, "2024-03-18"},
+                    DurationCase{"2024-03-15", "-1", kOk, "2024-03-14"},
+                    DurationCase{"2024-03-16", "0", kOk, "2024-03-16"},
+                    DurationCase{"2024-03-15", "1e1", kOk, "2024-04-01"},
+                    DurationCase{"2024-03-15", "1.0", kOk, "2024-03-18"},
+                    DurationCase{"2024-03-15", "-.0", kOk, "2024-03-15"},
+                    DurationCase{"2024-03-15", "1,0", kOk, "2024-03-18", ','},
+                    DurationCase{"2024-03-15", "1.5", kNotWhole}, DurationCase{"2024-03-15", "-0.5", kNotWhole},
+                    DurationCase{"2024-03-15", "1,5", kNotWhole, "", ','},
+                    DurationCase{"2024-03-15", "1e-499", kNotWhole},
+                    DurationCase{"2024-03-15", "0.99999999999999999", kNotWhole},
+                    DurationCase{"2024-03-15", "abc", DeliveryOutcome::kNotANumber},
+                    DurationCase{"2024-03-15", "", DeliveryOutcome::kNotANumber},
+                    DurationCase{"2024-03-15", "1.5", DeliveryOutcome::kNotANumber, "", ','},
+                    DurationCase{"2024-03-15", "1e400", DeliveryOutcome::kOverflow},
+                    DurationCase{"2024-03-15", "-1e400", DeliveryOutcome::kOverflow},
+                    DurationCase{"2024-03-15", "1e300", kOutside}, DurationCase{"2024-03-15", "3000000", kOutside},
+                    DurationCase{"9999-12-31", "1", kOutside}, DurationCase{"0001-01-01", "-1", kOutside},
+                    DurationCase{"2024-02-30", "1", kOutside}));
 
 }  // namespace
 }  // namespace datelogic
