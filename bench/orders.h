@@ -44,7 +44,9 @@ void GenerateOrders(long long rows, OrderRows kind, Sink&& sink)
         if (!notANumber && !whole && i % 3 == 0)
             csv += ".5";
         csv += ',';
-        csv += kind == OrderRows::kWholeDays ? "days" : kind == OrderRows::kWholeWorkingDays ? "workdays" : kUnits[i % 6];
+        csv += kind == OrderRows::kWholeDays          ? "days"
+               : kind == OrderRows::kWholeWorkingDays ? "workdays"
+                                                      : kUnits[i % 6];
         csv += '\n';
         if (csv.size() >= 1 << 20) {
             sink(csv);

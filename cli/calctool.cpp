@@ -180,7 +180,8 @@ int RunBetween(const std::vector<std::string>& positionals, const Settings& sett
             return UsageError(err, std::string(i == 0 ? "START " : "END ") + QuoteForMessage(text) +
                                        " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31, nor today");
     }
-    const auto calendarDays = static_cast<long long>(datelogic::ComposeDate(*dates[1]) - datelogic::ComposeDate(*dates[0]));
+    const auto calendarDays =
+        static_cast<long long>(datelogic::ComposeDate(*dates[1]) - datelogic::ComposeDate(*dates[0]));
     out << "calendar days: " << calendarDays << "\n"
         << "working days: " << *datelogic::WorkingDaysBetween(*dates[0], *dates[1], settings.workingDays) << '\n';
     return WrittenOrIoError(out, err, kExitOk);

@@ -95,7 +95,8 @@ HolidayReading ParseCsv(std::string_view text)
         if (result == SplitResult::kEnd)
             return reading;
         if (result != SplitResult::kRecord) {
-            reading.fault = HolidayFault{line + splitter.faultLineEnds(), std::string(DescribeCsvFault(splitter.fault()))};
+            reading.fault =
+                HolidayFault{line + splitter.faultLineEnds(), std::string(DescribeCsvFault(splitter.fault()))};
             return reading;
         }
         text.remove_prefix(consumed);
@@ -109,7 +110,8 @@ HolidayReading ParseCsv(std::string_view text)
                     dateColumn = i;
             }
             if (!dateColumn) {
-                reading.fault = HolidayFault{recordLine, "neither a date YYYY-MM-DD nor a CSV header naming a column date"};
+                reading.fault =
+                    HolidayFault{recordLine, "neither a date YYYY-MM-DD nor a CSV header naming a column date"};
                 return reading;
             }
             continue;
@@ -176,8 +178,9 @@ HolidayFileReading ReadHolidayFile(const std::string& path)
 {
     HolidayFileReading reading;
     const auto unreadable = [&](HolidayFileReading::Problem problem) {
-        reading.error = std::string(problem == HolidayFileReading::Problem::kCannotOpen ? "cannot open " : "cannot read ") +
-                        QuoteForMessage(path) + ": " + std::strerror(errno);
+        const bool opening = problem == HolidayFileReading::Problem::kCannotOpen;
+        reading.error = std::string(opening ? "cannot open " : "cannot read ") + QuoteForMessage(path) + ": " +
+                        std::strerror(errno);
         reading.problem = problem;
         return reading;
     };

@@ -306,7 +306,8 @@ public:
                 if (std::binary_search(event.excluded.begin(), event.excluded.end(), start, ByDay))
                     continue;
                 const std::int64_t first = DayNumber(start);
-                const std::int64_t last = std::min(first + event.days - 1, static_cast<std::int64_t>(datelogic::kLastDay));
+                const std::int64_t last =
+                    std::min(first + event.days - 1, static_cast<std::int64_t>(datelogic::kLastDay));
                 if (reading.dates.size() + static_cast<std::size_t>(last - first + 1) > kMaxHolidayDates) {
                     reading.fault = HolidayFault{0, "more than " + std::to_string(kMaxHolidayDates) + " holiday dates"};
                     return reading;
@@ -325,8 +326,8 @@ private:
     {
         if (std::optional<Fault> fault = ParseErrorIn(component, lines_, line))
             return fault;
-        if (icalcomponent_get_status(component) == ICAL_STATUS_CANCELLED && !icalcomponent_get_first_property(
-                                                                                  component, ICAL_RECURRENCEID_PROPERTY))
+        const bool replacesOne = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        if (icalcomponent_get_status(component) == ICAL_STATUS_CANCELLED && !replacesOne)
             return std::nullopt;
         const auto fail = [&](const std::string& what) { return Fault{line, what}; };
         icalproperty* startProperty = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);

@@ -35,7 +35,8 @@ void Require(bool condition, const char* what)
 // At least the lines of the text: CSV also ends a record at a lone CR.
 int LineCount(std::string_view text)
 {
-    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r'));
+    const auto ends = std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r');
+    return 1 + static_cast<int>(ends);
 }
 
 void CheckReading(const cli::HolidayReading& reading, std::string_view text)

@@ -85,7 +85,8 @@ const TextCase kTextCases[] = {
     {"comments alone", "# none this year\n\n", {}, 0, "holds no holiday date"},
     {"empty file", "", {}, 0, "holds no holiday date"},
     {"csv", "name,Date\nChristmas,2026-12-25\n\"Boxing Day, UK\",2026-12-26\n", {"2026-12-25", "2026-12-26"}},
-    {"csv with blanks around the header and the dates", "region , date \r\nall, 2026-12-25 \r\n\r\nall,\"2026-01-01\"\r\n",
+    {"csv with blanks around the header and the dates",
+     "region , date \r\nall, 2026-12-25 \r\n\r\nall,\"2026-01-01\"\r\n",
      {"2026-12-25", "2026-01-01"}},
     {"csv without a date column", "name,day\nChristmas,2026-12-25\n", {}, 1, "naming a column date"},
     {"csv row without the date field", "name,date\nChristmas\n", {}, 2, "no field in the date column"},
@@ -210,7 +211,8 @@ TEST(HolidayFiles, ErrorsNameTheFileAndLine)
     std::ofstream(bad) << "2026-12-25\n2026-12-32\n";
 
     const HolidayFileReading badReading = ReadHolidayFile(bad);
-    EXPECT_EQ(badReading.error, "'" + bad + "' line 2: '2026-12-32' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
+    EXPECT_EQ(badReading.error,
+              "'" + bad + "' line 2: '2026-12-32' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
     EXPECT_EQ(badReading.problem, HolidayFileReading::Problem::kText);
     EXPECT_TRUE(badReading.dates.empty()) << "no calendar from half a file";
 

@@ -63,7 +63,8 @@ const WorkingDayCase kWorkingDayCases[] = {
     {"weekend sun", {"--weekend", "sun", "2024-03-16", "1", "wd"}, kExitOk, "March 18, 2024\n", ""},
     {"weekend none", {"--weekend", "none", "2024-03-15", "2", "wd"}, kExitOk, "March 17, 2024\n", ""},
     {"weekend leaves days alone", {"--weekend", "none", "2024-03-15", "2", "days"}, kExitOk, "March 17, 2024\n", ""},
-    {"a fraction", {"2024-03-15", "1.5", "wd"}, kExitUsage, "", "'1.5' is not a whole number: working days must be whole"},
+    {"a fraction", {"2024-03-15", "1.5", "wd"}, kExitUsage, "",
+     "'1.5' is not a whole number: working days must be whole"},
     {"not a number", {"2024-03-15", "soon", "wd"}, kExitEmpty, "", "'soon' is not a number"},
     {"too large for a double", {"2024-03-15", "1e400", "wd"}, kExitOverflow, "", "Floating point overflow."},
     {"past the last day", {"9999-12-31", "1", "wd"}, kExitEmpty, "", "outside the years 1 to 9999"},
@@ -126,7 +127,8 @@ TEST(WorkingDayHolidays, AFileThatCannotBeReadStopsTheRun)
 
     const auto missing = RunTool({"--holidays", "/nonexistent/holidays.ics", "between", "2024-03-01", "2024-03-02"});
     EXPECT_EQ(missing.exitCode, kExitNoInput);
-    EXPECT_EQ(missing.err, "kestrune-calc: --holidays: cannot open '/nonexistent/holidays.ics': No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "kestrune-calc: --holidays: cannot open '/nonexistent/holidays.ics': No such file or directory\n");
     EXPECT_EQ(missing.out, "");
 
     const MemoryFile empty("");
