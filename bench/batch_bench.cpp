@@ -24,6 +24,7 @@
 
 #include "cli/batch.h"
 #include "cli/exitcodes.h"
+#include "cli/holidayfile.h"
 #include "orders.h"
 #include "pairedtiming.h"
 
@@ -291,6 +292,30 @@ void BM_BatchEuropeanFormAgainstDefault(benchmark::State& state)
         "default_form");
 }
 BENCHMARK(BM_BatchEuropeanFormAgainstDefault)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+// The same starts and whole durations in working days, by the example's
+// public holidays (some 28 000 on working days, to 9999), and in days; the
+// ratio is the one over the other.
+void BM_BatchWorkingDaysBesideDays(benchmark::State& state)
+{
+    const InMemoryFile workingDays(bench::GenerateOrders(kRows, bench::OrderRows::kWholeWorkingDays));
+    const InMemoryFile days(bench::GenerateOrders(kRows, bench::OrderRows::kWholeDays));
+    const cli::HolidayFileReading holidays = cli::ReadHolidayFile(KESTRUNE_EXAMPLES_DIR "/public-holidays-de.ics");
+    if (!holidays.error.empty())
+        throw std::runtime_error(holidays.error);
+    const datelogic::WorkingDayCalendar calendar =
+        *datelogic::WorkingDayCalendar::Create(datelogic::WeekendDays::SaturdaySunday(), holidays.dates);
+    state.counters["holidays_on_working_days"] = static_cast<double>(calendar.holidays().size());
+    bench::RunPaired(
+        state, kRows,
+        [&] {
+            cli::BatchOptions options;
+            options.workingDays = calendar;
+            RunTool(workingDays.rewound(), 1, options);
+        },
+        [&] { RunTool(days.rewound()); },
+        "days");
+}
+BENCHMARK(BM_BatchWorkingDaysBesideDays)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Rows per second on N threads (--jobs N) over four million rows; compare
 // the rows_per_second counter of /8 with /1.

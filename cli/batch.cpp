@@ -152,7 +152,7 @@ bool IsBlankLine(const CsvRecord& record)
 
 constexpr std::size_t kFieldCountRows = 0;
 constexpr std::size_t kStrayQuoteRows = 1;
-constexpr std::size_t kRowReasons = static_cast<std::size_t>(RowReason::kUnknownUnit) + 1;
+constexpr std::size_t kRowReasons = kReasonTexts.size();
 
 // The rows written, and those without a delivery date by why.
 struct RowTally {
@@ -349,9 +349,9 @@ RowOutcome RowFormat::evaluateInTheFormGiven(const CsvRecord& row) const
 {
     if (options_.fixedUnit)
         return EvaluateRowInUnit(row.fields[start_.index], row.fields[duration_.index], *options_.fixedUnit,
-                                 options_.decimalSeparator, options_.today, options_.dateStyle);
+                                 options_.decimalSeparator, options_.today, options_.workingDays, options_.dateStyle);
     return EvaluateRow(row.fields[start_.index], row.fields[duration_.index], row.fields[unit_.index],
-                       options_.decimalSeparator, options_.today, options_.dateStyle);
+                       options_.decimalSeparator, options_.today, options_.workingDays, options_.dateStyle);
 }
 
 void RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out, RowTally& tally) const
@@ -362,7 +362,7 @@ void RowFormat::writeRow(const CsvRecord& row, OutputBuffer& out, RowTally& tall
     }
     const RowOutcome outcome =
         defaultForm_ ? EvaluateRow(row.fields[start_.index], row.fields[duration_.index], row.fields[unit_.index],
-                                   options_.decimalSeparator, options_.today)
+                                   options_.decimalSeparator, options_.today, options_.workingDays)
                      : evaluateInTheFormGiven(row);
     ++tally.byReason[static_cast<std::size_t>(outcome.reason)];
     if (row.plain) {

@@ -21,6 +21,7 @@
 #include "cli/outputfile.h"
 #include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
+#include "cli/workingdaysetup.h"
 #include "kestrune_version.h"
 
 namespace cli {
@@ -32,6 +33,7 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: kestrune-calc [OPTIONS] [--] START DURATION UNIT\n"
     "       kestrune-calc [OPTIONS] --batch [FILE] [-o FILE]\n"
+    "       kestrune-calc [OPTIONS] between START END\n"
     "\n"
     "Computes the estimated delivery date from a starting date and a duration.\n"
     "\n"
@@ -40,9 +42,14 @@ constexpr std::string_view kHelp =
     "  DURATION  the duration exactly as it would be typed; a negative number is\n"
     "            an ordinary argument (2024-03-15 -5 days)\n"
     "  UNIT      day(s), week(s), month(s), year(s) or d, w, m, y (any letter\n"
-    "            case), or none\n"
+    "            case), none, or workday(s), working day(s), business day(s), wd:\n"
+    "            working days by --weekend and --holidays, a whole number of them\n"
     "  --        ends the options: every later argument is START, DURATION, UNIT\n"
     "            or the batch FILE\n"
+    "\n"
+    "between START END prints the calendar days from START to END (END less\n"
+    "START) and the working days from START to END, both ends included;\n"
+    "negative when END comes first.\n"
     "\n"
     "Options:\n"
     "  --date-style STYLE     how START is written, never guessed:\n"
@@ -56,6 +63,10 @@ constexpr std::string_view kHelp =
     "                         user's (default: .)\n"
     "  --format text|iso      the delivery date as the window writes it (March 15,\n"
     "                         2024; the default) or as YYYY-MM-DD\n"
+    "  --weekend DAYS         the days off of working days: sat,sun (the default),\n"
+    "                         fri,sat, sun, none, or the mask from Monday, 0000011\n"
+    "  --holidays FILE        holidays of working days: a list of dates, a CSV file\n"
+    "                         with a date column, or iCalendar\n"
     "  -h, --help             print this help and exit\n"
     "  --version              print the version and exit\n"
     "\n"
@@ -84,15 +95,18 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit codes: 0 every delivery date given; 1 some row or the single form got\n"
     "none (a summary on standard error); 2 floating point overflow; 64 unusable\n"
-    "arguments; 65 the CSV cannot be read to its end; 66 FILE cannot be opened\n"
-    "or standard input is closed; 71 no memory or thread to run; 73 the -o FILE\n"
-    "cannot be created; 74 reading or writing failed.\n"
+    "arguments; 65 the CSV cannot be read to its end, or a holiday file cannot\n"
+    "be read as one; 66 FILE or the holiday file cannot be opened, or standard\n"
+    "input is closed; 71 no memory or thread to run; 73 the -o FILE cannot be\n"
+    "created; 74 reading or writing failed.\n"
     "\n"
     "Examples:\n"
     "  kestrune-calc 2024-03-15 3 weeks\n"
     "  kestrune-calc --format iso --date-style serial 45366 -5 days\n"
     "  kestrune-calc --date-style dmy --decimal-separator , 15.03.2024 2,5 w\n"
     "  kestrune-calc --batch orders.csv -o orders.csv --reason\n"
+    "  kestrune-calc --holidays holidays.ics --weekend fri,sat 2024-03-14 5 wd\n"
+    "  kestrune-calc between 2024-03-01 2024-03-31\n"
     "  kestrune-calc --batch big.csv --jobs 8 --delimiter tab -o delivered.tsv\n"
     "  kestrune-calc --batch - --unit-column Einheit < export.csv\n"
     "  kestrune-calc --batch export.csv --date-style dmy --decimal-separator , \\\n"
@@ -121,6 +135,8 @@ std::string DescribeOutcome(const RowOutcome& outcome, std::string_view duration
     switch (outcome.reason) {
     case RowReason::kNotANumber:
         return "the duration " + QuoteForMessage(durationText) + " is not a number";
+    case RowReason::kNotWhole:
+        return "the duration " + QuoteForMessage(durationText) + " is not a whole number: working days must be whole";
     case RowReason::kShiftOutOfRange:
         return "the shifted date lies outside the years 1 to 9999";
     case RowReason::kBeforeYear1:
@@ -153,6 +169,7 @@ struct Settings {
     char decimalSeparator = '.';
     DeliveryDateFormat format = DeliveryDateFormat::kText;
     DateStyle dateStyle = DateStyle::kIso;
+    datelogic::WorkingDayCalendar workingDays;
 };
 
 std::string_view StartFormDescription(DateStyle style)
@@ -180,15 +197,18 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     const std::string& durationText = positionals[1];
     const std::string& unitText = positionals[2];
     const RowOutcome outcome = EvaluateRow(startText, durationText, unitText, settings.decimalSeparator,
-                                           environment.today, settings.dateStyle);
+                                           environment.today, settings.workingDays, settings.dateStyle);
     switch (outcome.status) {
     case DeliveryStatus::kInvalid:
+        if (outcome.reason == RowReason::kNotWhole)
+            return UsageError(err, DescribeOutcome(outcome, durationText));
         if (outcome.reason == RowReason::kInvalidStart)
             return UsageError(err, "START " + QuoteForMessage(startText) + " is not a date " +
                                        std::string(StartFormDescription(settings.dateStyle)) +
                                        " from the year 1 to 9999, nor today");
         return UsageError(err, "UNIT " + QuoteForMessage(unitText) +
-                                   " is not one of days, weeks, months, years (or d, w, m, y), none");
+                                   " is not one of days, weeks, months, years (or d, w, m, y), none, "
+                                   "workdays (or working days, business days, wd)");
     case DeliveryStatus::kOverflow:
         err << kToolName << ": Floating point overflow.\n";
         return kExitOverflow;
@@ -209,6 +229,30 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     if (outcome.reason != RowReason::kNone)
         err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';
     return WrittenOrIoError(out, err, outcome.status == DeliveryStatus::kOk ? kExitOk : kExitEmpty);
+}
+
+// between START END: the calendar days and the working days from one to the
+// other.
+int RunBetween(const std::vector<std::string>& positionals, const Settings& settings,
+               const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
+{
+    if (positionals.size() != 3)
+        return UsageError(err, "expected between START END, got " + std::to_string(positionals.size() - 1) +
+                                   " date(s)");
+    std::optional<datelogic::CalendarDate> dates[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string& text = positionals[static_cast<std::size_t>(i) + 1];
+        dates[i] = ParseStartIn(settings.dateStyle, text, environment.today);
+        if (!dates[i])
+            return UsageError(err, std::string(i == 0 ? "START " : "END ") + QuoteForMessage(text) + " is not a date " +
+                                       std::string(StartFormDescription(settings.dateStyle)) +
+                                       " from the year 1 to 9999, nor today");
+    }
+    const auto calendarDays =
+        static_cast<long long>(datelogic::ComposeDate(*dates[1]) - datelogic::ComposeDate(*dates[0]));
+    out << "calendar days: " << calendarDays << "\n"
+        << "working days: " << *datelogic::WorkingDaysBetween(*dates[0], *dates[1], settings.workingDays) << '\n';
+    return WrittenOrIoError(out, err, kExitOk);
 }
 
 // The descriptor to read, open, or the exit code of why not.
@@ -386,6 +430,10 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     const CLI::Option* const batchOnly[] = {reasonOption,      jobsOption,           outputOption,
                                             delimiterOption,   startColumnOption,    durationColumnOption,
                                             unitColumnOption,  unitOption};
+    std::optional<std::string> weekendText;
+    std::optional<std::string> holidaysPath;
+    app.add_option("--weekend", weekendText);
+    app.add_option("--holidays", holidaysPath);
     app.add_option("args", positionals);
     // Options CLI11 does not know stay in remaining(), to be named below.
     app.allow_extras();
@@ -450,12 +498,22 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
         return UsageError(err, "--date-style " + QuoteForMessage(dateStyleText) +
                                    " is none of iso, dmy, mdy, serial");
     settings.dateStyle = *dateStyle;
+    WorkingDaySetup workingDays = SetUpWorkingDays(weekendText, holidaysPath);
+    if (!workingDays.calendar) {
+        if (workingDays.exitCode == kExitUsage)
+            return UsageError(err, workingDays.error);
+        err << kToolName << ": " << workingDays.error << '\n';
+        return workingDays.exitCode;
+    }
+    settings.workingDays = std::move(*workingDays.calendar);
 
     if (batchOption->count() == 0) {
         for (const CLI::Option* option : batchOnly) {
             if (option->count() > 0)
                 return UsageError(err, option->get_name(false, true) + " works only with --batch");
         }
+        if (!positionals.empty() && EqualsIgnoringCase(positionals.front(), "between"))
+            return RunBetween(positionals, settings, environment, out, err);
         return RunSingle(positionals, settings, environment, out, err);
     }
 
@@ -488,6 +546,7 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     options.dateStyle = settings.dateStyle;
     options.today = environment.today;
     options.jobs = *jobs;
+    options.workingDays = std::move(settings.workingDays);
 
     std::optional<std::string> batchFile;
     if (!batchFileText.empty())

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,11 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    // Each thread that allocates would get a heap of its own, 64 MiB of
+    // address space apiece that outlives the thread: under a limit on the
+    // address space (ulimit -v) --jobs would leave none for the rows. The
+    // threads allocate a few buffers per part, so two heaps serve them.
+    ::mallopt(M_ARENA_MAX, 2);
     const platform::ClosedStreams closed = platform::OpenClosedStandardStreams();
     // Every form writes its answer to standard output: without one the answer
     // would be lost while the exit code said it was given.

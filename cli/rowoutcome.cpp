@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/toolinput.h"
+#include "datelogic/workdaydelivery.h"
 
 namespace cli {
 
@@ -18,13 +19,14 @@ struct Report {
 };
 
 // Indexed by the outcome.
-constexpr std::array<Report, 6> kReportOf{{
+constexpr std::array<Report, 7> kReportOf{{
     {DeliveryOutcome::kOk, DeliveryStatus::kOk, RowReason::kNone},
     {DeliveryOutcome::kNotANumber, DeliveryStatus::kEmpty, RowReason::kNotANumber},
     {DeliveryOutcome::kShiftOutOfRange, DeliveryStatus::kEmpty, RowReason::kShiftOutOfRange},
     {DeliveryOutcome::kBeforeYear1, DeliveryStatus::kRange, RowReason::kBeforeYear1},
     {DeliveryOutcome::kAfterYear9999, DeliveryStatus::kEmpty, RowReason::kAfterYear9999},
     {DeliveryOutcome::kOverflow, DeliveryStatus::kOverflow, RowReason::kOverflow},
+    {DeliveryOutcome::kNotWhole, DeliveryStatus::kInvalid, RowReason::kNotWhole},
 }};
 static_assert(
     [] {
@@ -32,11 +34,11 @@ static_assert(
             if (static_cast<std::size_t>(kReportOf[i].outcome) != i)
                 return false;
         }
-        return static_cast<std::size_t>(DeliveryOutcome::kOverflow) + 1 == kReportOf.size();
+        return static_cast<std::size_t>(DeliveryOutcome::kNotWhole) + 1 == kReportOf.size();
     }(),
     "one report for each outcome, in the outcome's order");
 static_assert(kStatusNames.size() == static_cast<std::size_t>(DeliveryStatus::kInvalid) + 1, "a word per status");
-static_assert(kReasonTexts.size() == static_cast<std::size_t>(RowReason::kUnknownUnit) + 1, "a text per reason");
+static_assert(kReasonTexts.size() == static_cast<std::size_t>(RowReason::kNotWhole) + 1, "a text per reason");
 
 std::optional<datelogic::CalendarDate> StartIn(DateStyle style, std::string_view text, datelogic::CalendarDate today)
 {
@@ -44,10 +46,13 @@ std::optional<datelogic::CalendarDate> StartIn(DateStyle style, std::string_view
     return style == DateStyle::kIso ? ParseStart(text, today) : ParseStartIn(style, text, today);
 }
 
-RowOutcome Calculated(datelogic::CalendarDate start, std::string_view durationText, int unit, char decimalSeparator)
+RowOutcome Calculated(datelogic::CalendarDate start, std::string_view durationText, int unit, char decimalSeparator,
+                      const datelogic::WorkingDayCalendar& workingDays)
 {
     RowOutcome outcome;
-    outcome.result = datelogic::CalculateDeliveryWithoutText(start, durationText, unit, decimalSeparator);
+    outcome.result = unit == kWorkingDaysUnit
+                         ? datelogic::CalculateWorkingDayDelivery(start, durationText, workingDays, decimalSeparator)
+                         : datelogic::CalculateDeliveryWithoutText(start, durationText, unit, decimalSeparator);
     const Report report = kReportOf[static_cast<std::size_t>(outcome.result.outcome)];
     outcome.status = report.status;
     outcome.reason = report.reason;
@@ -57,37 +62,42 @@ RowOutcome Calculated(datelogic::CalendarDate start, std::string_view durationTe
 RowOutcome Invalid(RowReason reason) { return RowOutcome{DeliveryStatus::kInvalid, reason, {}}; }
 
 inline RowOutcome CalculatedFrom(std::optional<datelogic::CalendarDate> start, std::string_view durationText,
-                                 std::string_view unitText, char decimalSeparator)
+                                 std::string_view unitText, char decimalSeparator,
+                                 const datelogic::WorkingDayCalendar& workingDays)
 {
     if (!start)
         return Invalid(RowReason::kInvalidStart);
     const std::optional<int> unit = ParseUnit(unitText);
     if (!unit)
         return Invalid(RowReason::kUnknownUnit);
-    return Calculated(*start, durationText, *unit, decimalSeparator);
+    return Calculated(*start, durationText, *unit, decimalSeparator, workingDays);
 }
 
 }  // namespace
 
 RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
-                             char decimalSeparator, datelogic::CalendarDate today, DateStyle style)
+                             char decimalSeparator, datelogic::CalendarDate today,
+                             const datelogic::WorkingDayCalendar& workingDays, DateStyle style)
 {
     const std::optional<datelogic::CalendarDate> start = StartIn(style, startText, today);
     if (!start)
         return Invalid(RowReason::kInvalidStart);
-    return Calculated(*start, durationText, unit, decimalSeparator);
+    return Calculated(*start, durationText, unit, decimalSeparator, workingDays);
 }
 
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today)
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays)
 {
-    return CalculatedFrom(ParseStart(startText, today), durationText, unitText, decimalSeparator);
+    return CalculatedFrom(ParseStart(startText, today), durationText, unitText, decimalSeparator, workingDays);
 }
 
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today, DateStyle style)
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays, DateStyle style)
 {
-    return CalculatedFrom(StartIn(style, startText, today), durationText, unitText, decimalSeparator);
+    return CalculatedFrom(StartIn(style, startText, today), durationText, unitText, decimalSeparator,
+                          workingDays);
 }
 
 IsoDeliveryDate::IsoDeliveryDate(const RowOutcome& outcome)

@@ -15,6 +15,7 @@
 #include "datelogic/calendar.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
+#include "datelogic/workdays.h"
 
 namespace cli {
 
@@ -35,12 +36,13 @@ enum class RowReason : std::uint8_t {
     kOverflow,
     kInvalidStart,
     kUnknownUnit,
+    kNotWhole,  // a fraction of a working day
 };
 
 // The reason column's words, indexed by the reason: empty for kNone.
-inline constexpr std::array<std::string_view, 8> kReasonTexts{
+inline constexpr std::array<std::string_view, 9> kReasonTexts{
     "",        "not a number", "shifted year outside 1 to 9999", "before year 1", "after year 9999",
-    "floating point overflow", "invalid start", "unknown unit"};
+    "floating point overflow", "invalid start", "unknown unit", "working days must be whole"};
 constexpr std::string_view ReasonText(RowReason reason) { return kReasonTexts[static_cast<std::size_t>(reason)]; }
 
 // The longest word of a table, for the room a row's added columns take.
@@ -66,17 +68,21 @@ struct RowOutcome {
 };
 
 // Reads the start (in style) and the unit as the tool does (cli/toolinput.h,
-// cli/datestyle.h) and runs the calculation. Its status is ok for a delivery
-// date, range for "?Month? 0, 0", empty for the failures that leave the
-// window's box empty, overflow for the floating-point overflow.
+// cli/datestyle.h) and runs the calculation, working days by the calendar
+// workingDays. Its status is ok for a delivery date, range for "?Month? 0, 0",
+// empty for the failures that leave the window's box empty, overflow for the
+// floating-point overflow, invalid for a fraction of a working day.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today, DateStyle style);
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays, DateStyle style);
 // The same in the default style, the common case taken the shortest way.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today);
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays);
 // The same with the unit given as its index (cli/toolinput.h's ParseUnit).
 RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
-                             char decimalSeparator, datelogic::CalendarDate today, DateStyle style);
+                             char decimalSeparator, datelogic::CalendarDate today,
+                             const datelogic::WorkingDayCalendar& workingDays, DateStyle style);
 
 // The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
 // outcome has no date.

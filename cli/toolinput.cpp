@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "datelogic/delivery.h"
@@ -62,13 +63,11 @@ std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelog
 
 namespace {
 
-// Up to seven lower-case letters and their count as one number, so that a
-// name is compared with every accepted spelling in one switch. The count
-// keeps a NUL byte from passing for nothing: "d\0" is not "d".
-constexpr std::size_t kLongestName = 7;
+// Up to eight lower-case letters as one number, so that a name is compared
+// with every accepted spelling in one switch.
 constexpr std::uint64_t NameKey(std::string_view lowerName)
 {
-    std::uint64_t key = std::uint64_t{lowerName.size()} << 56;
+    std::uint64_t key = 0;
     for (std::size_t i = 0; i < lowerName.size(); ++i)
         key |= std::uint64_t{static_cast<unsigned char>(lowerName[i])} << (8 * i);
     return key;
@@ -76,14 +75,38 @@ constexpr std::uint64_t NameKey(std::string_view lowerName)
 
 }  // namespace
 
+namespace {
+
+// "working day(s)" or "business day(s)", blanks between the words.
+bool IsTwoWordWorkingDays(std::string_view text)
+{
+    const std::size_t blank = text.find_first_of(" \t");
+    if (blank == std::string_view::npos)
+        return false;
+    const std::string_view first = text.substr(0, blank);
+    const std::string_view second = TrimBlanks(text.substr(blank));
+    return (EqualsIgnoringCase(first, "working") || EqualsIgnoringCase(first, "business")) &&
+           (EqualsIgnoringCase(second, "day") || EqualsIgnoringCase(second, "days"));
+}
+
+}  // namespace
+
 std::optional<int> ParseUnit(std::string_view text)
 {
     text = TrimBlanks(text);
-    if (text.size() > kLongestName)
+    if (text.size() > 8) {
+        if (IsTwoWordWorkingDays(text))
+            return kWorkingDaysUnit;
         return std::nullopt;
-    std::uint64_t key = std::uint64_t{text.size()} << 56;
+    }
+    std::uint64_t key = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         key |= std::uint64_t{static_cast<unsigned char>(AsciiLower(text[i]))} << (8 * i);
+    // A NUL adds nothing to the key, so "d\0" would pass for "d": the bytes
+    // the key uses must be all the text's.
+    const auto keyBytes = static_cast<std::size_t>((64 - std::countl_zero(key) + 7) / 8);
+    if (keyBytes != text.size())
+        return std::nullopt;
     switch (key) {
     case NameKey("d"):
     case NameKey("day"):
@@ -101,6 +124,10 @@ std::optional<int> ParseUnit(std::string_view text)
     case NameKey("year"):
     case NameKey("years"):
         return datelogic::kYears;
+    case NameKey("wd"):
+    case NameKey("workday"):
+    case NameKey("workdays"):
+        return kWorkingDaysUnit;
     case NameKey("none"):
         return datelogic::kNoUnit;
     default:

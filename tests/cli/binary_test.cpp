@@ -352,6 +352,21 @@ protected:
         std::ofstream(path_, std::ios::binary) << ManyRows(300'000, "2024-03-15,1,d\n");
     }
     void TearDown() override { std::filesystem::remove(path_); }
+    // The least address space, in KiB, the program loads in (its libraries
+    // decide it): found by halving, with --version.
+    static int LeastThatLoads()
+    {
+        int fails = 1000;
+        int loads = 4'000'000;
+        while (loads - fails > 250) {
+            const int middle = (fails + loads) / 2;
+            const std::string command = "bash -c \"ulimit -v " + std::to_string(middle) + "; exec '" +
+                                        std::string(KESTRUNE_CALC_PATH) + "' --version\" >/dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? loads : fails) = middle;
+        }
+        return loads;
+    }
     // The tool on the file under a shell's limit.
     ProcessRun RunUnder(const std::string& limit, const std::string& args, const std::string& as = "") const
     {
@@ -377,7 +392,10 @@ TEST_F(ResourceLimits, TheThreadsTheSystemGrantsWriteWhatOneWrites)
 {
     const ProcessRun one = RunUnder("true", "--reason");
     ASSERT_EQ(one.exitCode, cli::kExitOk) << one.err;
-    for (const char* limit : {"ulimit -v 100000", "ulimit -v 20000"}) {
+    const int least = LeastThatLoads();
+    // 256 threads' stacks alone take 2 GiB.
+    for (const std::string& limit : {"ulimit -v " + std::to_string(least + 80'000),
+                                     "ulimit -v " + std::to_string(least + 20'000)}) {
         SCOPED_TRACE(limit);
         const ProcessRun many = RunUnder(limit, "--reason --jobs 256");
         EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
@@ -407,13 +425,14 @@ TEST_F(ResourceLimits, AProcessLimitLeavesTheThreadsItAllows)
 }
 
 // Where not even one thread's buffers fit, the tool says why and exits 71;
-// it never aborts. Just above the limit the program cannot be loaded (127),
+// it never aborts. Below the least limit the program cannot be loaded (127),
 // which is out of its hands.
 TEST_F(ResourceLimits, NoRoomAtAllIsTheSystemsRefusalNeverAnAbort)
 {
+    const int least = LeastThatLoads();
     int limits = 0;
     int refused = 0;
-    for (int kib = 4000; kib <= 20000; kib += 500, ++limits) {
+    for (int kib = least - 1000; kib <= least + 8000; kib += 250, ++limits) {
         SCOPED_TRACE(kib);
         const ProcessRun run = RunUnder("ulimit -v " + std::to_string(kib), "--jobs 8");
         EXPECT_TRUE(run.exitCode == cli::kExitOk || run.exitCode == cli::kExitOsError || run.exitCode == 127)
@@ -424,7 +443,7 @@ TEST_F(ResourceLimits, NoRoomAtAllIsTheSystemsRefusalNeverAnAbort)
             EXPECT_TRUE(run.err.starts_with("kestrune-calc: ")) << run.err;
         }
     }
-    EXPECT_EQ(limits, 33);
+    EXPECT_EQ(limits, 37);
     EXPECT_GT(refused, 0) << "no limit tried was tight enough";
 }
 
