@@ -8,6 +8,7 @@
 // written ones (and the caps), and it holds a few parts per written element.
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ void Require(bool condition, const char* what)
     }
 }
 
-QString helpFile;  // in a folder that holds "picture.png"
+QByteArray helpFile;  // in a folder that holds "picture.png"
 
 // How deep tables and lists nest, and how many elements there are: in the
 // page as written (counted from its tags), and in Qt's document built from it
@@ -134,7 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     picture.fill(Qt::red);
     Require(folder.isValid() && picture.save(folder.filePath(QStringLiteral("picture.png"))),
             "cannot set up the picture folder");
-    helpFile = folder.filePath(QStringLiteral("fuzz.hlp"));
+    helpFile = QFile::encodeName(folder.filePath(QStringLiteral("fuzz.hlp")));
     // Fonts and image readers are set up on first use and kept for the run,
     // which the leak check would take for a leak of the first input.
     helpviewer::HelpPageDocument page;

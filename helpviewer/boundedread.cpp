@@ -1,7 +1,5 @@
 #include "helpviewer/boundedread.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -27,11 +25,11 @@ QString tooLarge(qint64 maxBytes)
 
 }  // namespace
 
-std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* failure)
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 maxBytes, QString* failure,
+                                          FileIdentity* identity)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *failure = systemError(errno);
         return std::nullopt;
@@ -45,6 +43,8 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, 
     } else if (status.st_size > maxBytes) {
         *failure = tooLarge(maxBytes);
     } else {
+        if (identity)
+            *identity = {static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
         // Room for one byte more than the file holds tells a file that grew;
         // it may grow up to one byte past the cap, which tells one too large.
         const qsizetype limit = static_cast<qsizetype>(maxBytes) + 1;

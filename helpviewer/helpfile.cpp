@@ -573,7 +573,7 @@ HelpFileReading ParseHelpDocument(const QString& text)
     return Scanner(text).run();
 }
 
-HelpFileReading ReadHelpFile(const QString& path)
+HelpFileReading ReadHelpFile(const QByteArray& path)
 {
     QString failure;
     const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxHelpFileBytes, &failure);

@@ -63,7 +63,8 @@ struct HelpFileReading {
 // One pass over the text. Refuses a text beyond the caps and one without pages.
 HelpFileReading ParseHelpDocument(const QString& text);
 
-// Only a regular file of at most kMaxHelpFileBytes is read.
-HelpFileReading ReadHelpFile(const QString& path);
+// Only a regular file of at most kMaxHelpFileBytes is read, at the path byte
+// for byte.
+HelpFileReading ReadHelpFile(const QByteArray& path);
 
 }  // namespace helpviewer

@@ -1,13 +1,12 @@
 #include "helpviewer/singleinstance.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <pwd.h>
 #include <sys/socket.h>
@@ -91,17 +90,25 @@ QString PrivateSocketFolder()
     return isPrivateFolder(folder) ? QFile::decodeName(folder) : QString();
 }
 
-QString ServerNameFor(const QString& helpFile)
+QString ServerNameFor(const QByteArray& helpFile)
 {
     const QString folder = PrivateSocketFolder();
     if (folder.isEmpty())
         return {};
-    const QFileInfo info(helpFile);
-    QString path = info.canonicalFilePath();
-    if (path.isEmpty())  // a missing file: the same name for each try
-        path = QDir::cleanPath(info.absoluteFilePath());
-    const QByteArray hash =
-        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    QByteArray path;
+    if (char* real = ::realpath(helpFile.constData(), nullptr)) {
+        path = real;
+        std::free(real);
+    } else {  // a missing file: the same name for each try
+        path = helpFile;
+        if (!path.startsWith('/')) {
+            if (char* folder = ::getcwd(nullptr, 0)) {
+                path = QByteArray(folder) + '/' + path;
+                std::free(folder);
+            }
+        }
+    }
+    const QByteArray hash = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
     const QString name = folder + QStringLiteral("/kestrune-help-") + QString::fromLatin1(hash);
     // A longer name would not fit a socket address.
     if (QFile::encodeName(name).size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))

@@ -23,9 +23,10 @@ namespace helpviewer {
 // Empty when there is no such folder.
 QString PrivateSocketFolder();
 
-// The same for every spelling of the path to one file. Empty when there is
-// no safe place for the socket: then the viewer works alone.
-QString ServerNameFor(const QString& helpFile);
+// The same for every spelling of the path to one file (byte for byte, as the
+// system names it), and another for every other file. Empty when there is no
+// safe place for the socket: then the viewer works alone.
+QString ServerNameFor(const QByteArray& helpFile);
 
 enum class HandOver {
     Taken,     // a viewer of this user took the request

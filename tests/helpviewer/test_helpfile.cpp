@@ -8,6 +8,7 @@
 #include "helpviewer/helpwindow.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,9 @@ private slots:
     void loadsImagesFromTheHelpFolderOnly_data();
     void loadsImagesFromTheHelpFolderOnly();
     void aPageShowsNoImageFromOutside();
+    void decodesEachFileOnce();
+    void decodesWithinThePageBudget();
+    void opensTheHelpFileByteForByte();
 
 private:
     QString pages() const { return folder_.filePath(QStringLiteral("pages")); }
@@ -103,6 +108,25 @@ void HelpFileTest::initTestCase()
     QCOMPARE(::mkfifo(QFile::encodeName(pages() + QStringLiteral("/pipe.png")).constData(), 0600), 0);
     QFile big(pages() + QStringLiteral("/big.png"));
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(helpviewer::kMaxImageBytes + 1));
+
+    // Formats Qt reads but a page may not show, a raster image under another
+    // format's name, and a JPEG whose header claims 65000 x 65000 pixels.
+    writeFile(pages() + QStringLiteral("/drawing.svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "width=\"200\" height=\"150\"><image xlink:href=\"pipe.png\" width=\"200\" height=\"150\"/></svg>");
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(pages() + QStringLiteral("/picture.bmp"), "BMP"));
+    QVERIFY(picture.save(pages() + QStringLiteral("/picture.xpm"), "XPM"));
+    QVERIFY(picture.save(pages() + QStringLiteral("/picture.jpg"), "JPEG"));
+    QVERIFY(picture.save(pages() + QStringLiteral("/png-named.gif"), "PNG"));
+    QFile jpeg(pages() + QStringLiteral("/picture.jpg"));
+    QVERIFY(jpeg.open(QIODevice::ReadOnly));
+    QByteArray claims = jpeg.readAll();
+    const qsizetype frame = claims.indexOf("\xff\xc0");  // height and width follow the precision byte
+    QVERIFY(frame > 0);
+    claims.replace(frame + 5, 4, QByteArray("\xfd\xe8\xfd\xe8", 4));
+    writeFile(pages() + QStringLiteral("/claims-huge.jpg"), claims);
 }
 
 void HelpFileTest::writeFile(const QString& path, const QByteArray& bytes)
@@ -161,7 +185,7 @@ void HelpFileTest::refusesWhatIsNoHelpFile()
         writeFile(path, text);
     }
     QStringList complaints;
-    helpviewer::HelpWindow window(path, [&](QWidget*, const QString& said) { complaints << said; });
+    helpviewer::HelpWindow window(QFile::encodeName(path), [&](QWidget*, const QString& said) { complaints << said; });
 
     QVERIFY(!window.showRequest(HelpRequest::ForContents()));
 
@@ -393,6 +417,12 @@ void HelpFileTest::loadsImagesFromTheHelpFolderOnly_data()
     QTest::newRow("over the cap") << "big.png" << false;
     QTest::newRow("a folder") << "sub" << false;
     QTest::newRow("no image") << "notes.txt" << false;
+    QTest::newRow("a JPEG") << "picture.jpg" << true;
+    QTest::newRow("a PNG named like a GIF") << "png-named.gif" << true;
+    QTest::newRow("an SVG, which would read a FIFO") << "drawing.svg" << false;
+    QTest::newRow("a BMP") << "picture.bmp" << false;
+    QTest::newRow("an XPM") << "picture.xpm" << false;
+    QTest::newRow("a JPEG claiming 65000 x 65000") << "claims-huge.jpg" << false;
     QTest::newRow("missing") << "gone.png" << false;
     QTest::newRow("a NUL in the name") << QStringLiteral("picture.png") + QChar(0) + QStringLiteral("x") << false;
     QTest::newRow("another scheme") << "http://localhost/picture.png" << false;
@@ -405,9 +435,9 @@ void HelpFileTest::loadsImagesFromTheHelpFolderOnly()
 {
     QFETCH(QString, name);
     QFETCH(bool, loads);
-    const QString folder = QDir(pages()).canonicalPath();
+    helpviewer::PageImages images(QFile::encodeName(QDir(pages()).canonicalPath()));
 
-    const std::optional<QImage> image = helpviewer::LoadHelpImage(folder, QUrl(name));
+    const std::optional<QImage> image = images.load(QUrl(name));
 
     QCOMPARE(image.has_value(), loads);
     if (loads)
@@ -428,7 +458,7 @@ void HelpFileTest::aPageShowsNoImageFromOutside()
     const QString path = pages() + QStringLiteral("/images.hlp");
     writeFile(path, hostile);
     QStringList complaints;
-    helpviewer::HelpWindow window(path, [&](QWidget*, const QString& said) { complaints << said; });
+    helpviewer::HelpWindow window(QFile::encodeName(path), [&](QWidget*, const QString& said) { complaints << said; });
     auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("browser"));
     const auto widthOfTopic = [&](quint64 topic) {
         window.showRequest(HelpRequest::ForTopic(topic));
@@ -443,6 +473,97 @@ void HelpFileTest::aPageShowsNoImageFromOutside()
     QCOMPARE(widthOfTopic(1), missing);
     QVERIFY(widthOfTopic(2) < 4 * missing);
     QCOMPARE(complaints, QStringList());
+}
+
+// However its name is spelled, one file is decoded once for a page.
+void HelpFileTest::decodesEachFileOnce()
+{
+    const QString folder = folder_.filePath(QStringLiteral("once"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    QImage large(2048, 2048, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QVERIFY(large.save(folder + QStringLiteral("/big.png")));
+    QCOMPARE(::link(QFile::encodeName(folder + QStringLiteral("/big.png")).constData(),
+                    QFile::encodeName(folder + QStringLiteral("/hard.png")).constData()),
+             0);
+    QVERIFY(QFile::link(QStringLiteral("big.png"), folder + QStringLiteral("/soft.png")));
+    QStringList names{QStringLiteral("./big.png"), QStringLiteral("sub/../big.png"), QStringLiteral("hard.png"),
+                      QStringLiteral("soft.png"), QStringLiteral("file:big.png"),
+                      QFile::decodeName(QFile::encodeName(folder)) + QStringLiteral("/big.png")};
+    for (int i = 1; i <= 40; ++i)
+        names << QStringLiteral("big.png?%1").arg(i);
+    helpviewer::PageImages images(QFile::encodeName(QDir(folder).canonicalPath()));
+
+    int loaded = 0;
+    for (const QString& name : names)
+        loaded += images.load(QUrl(name)).has_value();
+
+    QCOMPARE(loaded, 46);
+    QCOMPARE(images.decodedBytes(), qint64(2048) * 2048 * 4);
+}
+
+// Past 64 MiB of pixels for the page, an image is refused; the next page
+// starts afresh.
+void HelpFileTest::decodesWithinThePageBudget()
+{
+    const QString folder = folder_.filePath(QStringLiteral("budget"));
+    QVERIFY(QDir().mkpath(folder));
+    QImage large(2048, 2048, QImage::Format_RGB32);  // 16 MiB each
+    QStringList loaded;
+    const QStringList names{"a.png", "b.png", "c.png", "d.png", "e.png"};
+    for (const QString& name : names) {
+        large.fill(QColor::fromRgb(static_cast<QRgb>(qHash(name))));
+        QVERIFY(large.save(folder + u'/' + name));
+    }
+    helpviewer::PageImages page(QFile::encodeName(QDir(folder).canonicalPath()));
+    helpviewer::PageImages nextPage(QFile::encodeName(QDir(folder).canonicalPath()));
+
+    for (const QString& name : names)
+        if (page.load(QUrl(name)))
+            loaded << name;
+
+    QCOMPARE(loaded, names.mid(0, 4));
+    QCOMPARE(page.decodedBytes(), helpviewer::kMaxPageImageBytes);
+    QVERIFY(page.load(QUrl(QStringLiteral("a.png?again"))));  // decoded already
+    QVERIFY(nextPage.load(QUrl(QStringLiteral("e.png"))));
+}
+
+// The viewer opens the help file it is given byte for byte: under a folder
+// whose name is not UTF-8, beside a planted folder named with the U+FFFD that
+// a decoding would have made of those bytes.
+void HelpFileTest::opensTheHelpFileByteForByte()
+{
+    const QByteArray base = QFile::encodeName(folder_.path());
+    const QByteArray genuine = base + "/\xff\xfe-\x80 help";
+    const QByteArray planted = base + "/" + QString::fromUtf8("\xff\xfe-\x80 help").toUtf8();
+    QVERIFY(genuine != planted);
+    for (const QByteArray& folder : {genuine, planted})
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
+        QFile file;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        return fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeRaw(genuine + "/k.hlp", "<title>Genuine</title><section id=\"contents\"><img src=\"p.png\"></section>"));
+    QVERIFY(writeRaw(planted + "/k.hlp", "<title>Planted</title><section id=\"contents\">x</section>"));
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QBuffer png;
+    QVERIFY(png.open(QIODevice::WriteOnly) && picture.save(&png, "PNG"));
+    QVERIFY(writeRaw(genuine + "/p.png", png.data()));
+    QStringList complaints;
+    helpviewer::HelpWindow window(genuine + "/k.hlp", [&](QWidget*, const QString& said) { complaints << said; });
+
+    QVERIFY(window.showRequest(HelpRequest::ForContents()));
+
+    QCOMPARE(complaints, QStringList());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Genuine"));
+    QVERIFY(window.findChild<QTextBrowser*>(QStringLiteral("browser"))->document()->idealWidth() >= 200);
+    // The temporary folder's own clean-up reads names as text.
+    for (const QByteArray& file : {genuine + "/k.hlp", genuine + "/p.png", planted + "/k.hlp"})
+        QCOMPARE(::unlink(file.constData()), 0);
+    for (const QByteArray& folder : {genuine, planted})
+        QCOMPARE(::rmdir(folder.constData()), 0);
 }
 
 QTEST_MAIN(HelpFileTest)

@@ -164,7 +164,7 @@ std::unique_ptr<HelpWindow> HelpViewerTest::makeWindow(const QString& file)
 {
     complaints_.clear();
     return std::make_unique<HelpWindow>(
-        file, [this](QWidget*, const QString& text) { complaints_ << text; });
+        QFile::encodeName(file), [this](QWidget*, const QString& text) { complaints_ << text; });
 }
 
 void HelpViewerTest::showsTheRequestedPage_data()
@@ -269,7 +269,7 @@ void HelpViewerTest::aRequestDuringAComplaintWaitsForIt()
     const QString path = writeHelpFile(QStringLiteral("small.hlp"), kSmallHelpFile);
     HelpWindow* self = nullptr;
     QStringList seen;
-    HelpWindow window(path, [&](QWidget*, const QString& text) {
+    HelpWindow window(QFile::encodeName(path), [&](QWidget*, const QString& text) {
         seen << text;
         if (seen.size() == 1) {
             // As if the user asked again while the first box was open.
@@ -290,6 +290,8 @@ void HelpViewerTest::readsTheCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");  // empty: refused
+    // Arguments and file hold one byte per character, as Latin-1 reads them.
+
     QTest::addColumn<HelpRequest>("request");
     const HelpRequest none;
 
@@ -311,6 +313,10 @@ void HelpViewerTest::readsTheCommandLine_data()
     QTest::newRow("neither") << QStringList{"--", "f"} << "" << none;
     QTest::newRow("no file") << QStringList{"--contents"} << "" << none;
     QTest::newRow("two files") << QStringList{"--contents", "--", "f", "g"} << "" << none;
+    // Bytes that are not UTF-8 stay those bytes, never U+FFFD.
+    QTest::newRow("a file named in bytes that are not UTF-8")
+        << QStringList{"--contents", "--", QStringLiteral("/a/\u00ff\u00fe.hlp")} << QStringLiteral("/a/\u00ff\u00fe.hlp")
+        << HelpRequest::ForContents();
     QTest::newRow("unknown option") << QStringList{"--contents", "--style", "x", "--", "f"} << ""
                                     << none;
 }
@@ -322,7 +328,11 @@ void HelpViewerTest::readsTheCommandLine()
     QFETCH(HelpRequest, request);
     QString error;
 
-    const auto commandLine = helpviewer::ParseViewerArguments(arguments, &error);
+    QByteArrayList bytes;
+    for (const QString& argument : arguments)
+        bytes << argument.toLatin1();
+
+    const auto commandLine = helpviewer::ParseViewerArguments(bytes, &error);
 
     if (file.isEmpty()) {
         QVERIFY(!commandLine);
@@ -330,7 +340,7 @@ void HelpViewerTest::readsTheCommandLine()
         return;
     }
     QVERIFY2(commandLine, qPrintable(error));
-    QCOMPARE(commandLine->helpFile, file);
+    QCOMPARE(commandLine->helpFile, file.toLatin1());
     QCOMPARE(pageName(commandLine->request), pageName(request));
 }
 
@@ -341,14 +351,14 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
     // Like a message box, the reporter runs a nested event loop, in which the
     // hand-over connection ends and is deleted.
     QStringList complaints;
-    const auto window = std::make_unique<HelpWindow>(path, [&](QWidget*, const QString& text) {
+    const auto window = std::make_unique<HelpWindow>(QFile::encodeName(path), [&](QWidget*, const QString& text) {
         complaints << text;
         QEventLoop box;
         QTimer::singleShot(300, &box, &QEventLoop::quit);
         box.exec();
     });
     helpviewer::RequestServer server;
-    QVERIFY(server.listen(helpviewer::ServerNameFor(path)));
+    QVERIFY(server.listen(helpviewer::ServerNameFor(QFile::encodeName(path))));
     connect(&server, &helpviewer::RequestServer::requested, window.get(), &HelpWindow::showRequest);
     QVERIFY(window->showRequest(HelpRequest::ForContents()));
 
@@ -476,14 +486,14 @@ void HelpViewerTest::socketFolder()
                                ? base.filePath(QStringLiteral("home/.cache/kestrune-help"))
                                : QString();
     QCOMPARE(folder, wanted);
-    QCOMPARE(helpviewer::ServerNameFor(QStringLiteral("/a/b.hlp")).isEmpty(), wanted.isEmpty());
+    QCOMPARE(helpviewer::ServerNameFor("/a/b.hlp").isEmpty(), wanted.isEmpty());
     if (!wanted.isEmpty())
         QCOMPARE(modeOf(wanted), mode_t(0700));
 }
 
 void HelpViewerTest::replacesAStaleSocket()
 {
-    const QString name = helpviewer::ServerNameFor(writeHelpFile(QStringLiteral("stale.hlp"), kSmallHelpFile));
+    const QString name = helpviewer::ServerNameFor(QFile::encodeName(writeHelpFile(QStringLiteral("stale.hlp"), kSmallHelpFile)));
     socketAt(name, false);
     QLocalSocket socket;
     socket.connectToServer(name);
@@ -503,7 +513,7 @@ void HelpViewerTest::replacesAStaleSocket()
 void HelpViewerTest::leavesASilentListenerAlone()
 {
     const QString path = writeHelpFile(QStringLiteral("silent.hlp"), kSmallHelpFile);
-    const QString name = helpviewer::ServerNameFor(path);
+    const QString name = helpviewer::ServerNameFor(QFile::encodeName(path));
     const int listener = socketAt(name, true);
     const ino_t listening = inodeOf(name);
 
@@ -531,7 +541,7 @@ void HelpViewerTest::aFifoAsHelpFileLeavesOneViewer()
     const QStringList arguments{QStringLiteral("--topic"), QStringLiteral("6"), QStringLiteral("--"), path};
     QProcess first;  // shows its complaint and keeps the window
     first.start(QStringLiteral(KESTRUNE_VIEWER), arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(helpviewer::ServerNameFor(path)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(helpviewer::ServerNameFor(QFile::encodeName(path))), 20000);
 
     int handedOver = 0;
     for (int i = 0; i < 4; ++i) {
@@ -550,7 +560,7 @@ void HelpViewerTest::aFifoAsHelpFileLeavesOneViewer()
 
 void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
 {
-    const helpviewer::HelpFileReading reading = helpviewer::ReadHelpFile(QStringLiteral(KESTRUNE_HELP_FILE));
+    const helpviewer::HelpFileReading reading = helpviewer::ReadHelpFile(KESTRUNE_HELP_FILE);
     QVERIFY2(reading.document, qPrintable(reading.failure));
     const helpviewer::HelpDocument& document = *reading.document;
     QVERIFY(document.contents);
