@@ -1,6 +1,8 @@
 // Arbitrary bytes as a help file, through the viewer's parser, and every page
 // it accepts laid out as the viewer lays it out, images read through the
-// viewer's own loader from a folder holding one picture. Checked: no fault
+// viewer's own loader from a folder holding a picture, a FIFO and an SVG
+// that names the FIFO (read by anything but the viewer's loader, it would
+// hang the run). Checked: no fault
 // (the sanitizers judge), no page whose layout never ends (run with
 // -timeout), a reading is either a document with a page or a refusal with its
 // reason, and the document Qt builds from a page is no deeper and no larger
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +41,7 @@ void Require(bool condition, const char* what)
     }
 }
 
-QByteArray helpFile;  // in a folder that holds "picture.png"
+QByteArray helpFile;  // in a folder that holds "picture.png", "pipe.png" and "drawing.svg"
 
 // How deep tables and lists nest, and how many elements there are: in the
 // page as written (counted from its tags), and in Qt's document built from it
@@ -133,8 +137,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static QTemporaryDir folder;
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    Require(folder.isValid() && picture.save(folder.filePath(QStringLiteral("picture.png"))),
+    QFile drawing(folder.filePath(QStringLiteral("drawing.svg")));
+    Require(folder.isValid() && picture.save(folder.filePath(QStringLiteral("picture.png"))) &&
+                ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.png"))).constData(), 0600) == 0 &&
+                drawing.open(QIODevice::WriteOnly) &&
+                drawing.write("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                              " width=\"8\" height=\"6\"><image xlink:href=\"pipe.png\" width=\"8\" height=\"6\"/>"
+                              "</svg>") > 0,
             "cannot set up the picture folder");
+    drawing.close();
     helpFile = QFile::encodeName(folder.filePath(QStringLiteral("fuzz.hlp")));
     // Fonts and image readers are set up on first use and kept for the run,
     // which the leak check would take for a leak of the first input.
