@@ -427,14 +427,20 @@ std::optional<QString> Scanner::startElement(const Tag& tag, qsizetype tagStart)
                 break;
         }
     }
-    // Within a page, and where it belongs there: written as an element.
+    // Within a page, and where it belongs among the elements written there
+    // (those written as text are no parents to the layout): written as an
+    // element.
+    OpenElement* parent = nullptr;
+    for (std::size_t k = open_.size(); page_ && !parent && k-- > pageSection_ + 1;)
+        if (open_[k].written)
+            parent = &open_[k];
     const bool written = page_ && IsPageElement(tag.name) && (isVoid(tag.name) || !tag.selfClosing) &&
-                         fitsIn(tag.name, open_.back().written ? open_.back().name : QString());
+                         fitsIn(tag.name, parent ? parent->name : QString());
     if (written) {
         addWeight(kPageCharactersPerElement);
         if (tag.name == QLatin1StringView("li") || tag.name == QLatin1StringView("dt") ||
             tag.name == QLatin1StringView("dd")) {
-            if (++open_.back().items > kMaxListItems)
+            if (++parent->items > kMaxListItems)
                 return QStringLiteral("a list holds more than %1 items").arg(kMaxListItems);
         }
         body_ += u'<' + tag.name + writtenAttributes(tag) + u'>';

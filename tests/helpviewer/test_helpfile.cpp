@@ -347,6 +347,9 @@ void HelpFileTest::writesOnlyWhatItRead_data()
         << "<td>c</td><li>i<tr><table><p>x</p><td>y</td></table><ul>z<ol>o</ol></ul>"
         << "&lt;td&gt;c&lt;/td&gt;&lt;li&gt;i&lt;tr&gt;<table>&lt;p&gt;x&lt;/p&gt;&lt;td&gt;y&lt;/td&gt;</table>"
            "<ul>z&lt;ol&gt;o&lt;/ol&gt;</ul>";
+    QTest::newRow("a table in a table, behind an element shown as text")
+        << "<table><y><table><tr><td>x</table></table>"
+        << "<table>&lt;y&gt;&lt;table&gt;<tr><td>x</td></tr>&lt;/table&gt;</table>";
     QTest::newRow("unknown elements, self-closed ones, stray end tags")
         << "<div class=x><span>a</span></div><p/>b</b><br/>"
         << "&lt;div class=x&gt;&lt;span&gt;a&lt;/span&gt;&lt;/div&gt;&lt;p/&gt;b&lt;/b&gt;<br>";
