@@ -268,7 +268,9 @@ private:
     struct OpenElement {
         QString name;
         bool written = false;  // as an element of the page, not as text
-        int items = 0;         // of a list written
+        int items = 0;         // of a list written; of a row written, its cells
+        int rows = 0;          // of a table written
+        int columns = 0;       // of a table written: its widest row
     };
 
     Tag readTag(qsizetype at) const;
@@ -280,6 +282,8 @@ private:
     void writeAsText(qsizetype from, qsizetype to);
     void finishPage();
     bool addWeight(qint64 characters);
+    std::optional<std::size_t> writtenBelow(std::size_t index) const;
+    void growTable(OpenElement& table, int moreRows, int rowCells);
 
     const QString& text_;
     HelpDocument document_;
@@ -295,6 +299,7 @@ private:
     std::size_t pageSection_ = 0;
     QString body_;
     qint64 pageWeight_ = 0;  // in characters
+    int pageImages_ = 0;
     int writtenTables_ = 0;  // tables written open around the current position
     bool overweight_ = false;
 };
@@ -430,19 +435,26 @@ std::optional<QString> Scanner::startElement(const Tag& tag, qsizetype tagStart)
     // Within a page, and where it belongs among the elements written there
     // (those written as text are no parents to the layout): written as an
     // element.
-    OpenElement* parent = nullptr;
-    for (std::size_t k = open_.size(); page_ && !parent && k-- > pageSection_ + 1;)
-        if (open_[k].written)
-            parent = &open_[k];
+    const std::optional<std::size_t> parentAt = page_ ? writtenBelow(open_.size()) : std::nullopt;
+    OpenElement* parent = parentAt ? &open_[*parentAt] : nullptr;
     const bool written = page_ && IsPageElement(tag.name) && (isVoid(tag.name) || !tag.selfClosing) &&
                          fitsIn(tag.name, parent ? parent->name : QString());
     if (written) {
         addWeight(kPageCharactersPerElement);
+        // The layout makes a cell for every row and column of a table,
+        // whether the row has the cell or not.
+        if (tag.name == QLatin1StringView("tr")) {
+            growTable(*parent, 1, 0);
+        } else if (tag.name == QLatin1StringView("td") || tag.name == QLatin1StringView("th")) {
+            growTable(open_[*writtenBelow(*parentAt)], 0, ++parent->items);
+        }
         if (tag.name == QLatin1StringView("li") || tag.name == QLatin1StringView("dt") ||
             tag.name == QLatin1StringView("dd")) {
             if (++parent->items > kMaxListItems)
                 return QStringLiteral("a list holds more than %1 items").arg(kMaxListItems);
         }
+        if (tag.name == QLatin1StringView("img") && ++pageImages_ > kMaxPageImages)
+            return QStringLiteral("a page holds more than %1 images").arg(kMaxPageImages);
         body_ += u'<' + tag.name + writtenAttributes(tag) + u'>';
     } else {
         writeAsText(tagStart, tag.after);
@@ -463,6 +475,7 @@ std::optional<QString> Scanner::startElement(const Tag& tag, qsizetype tagStart)
         pageSection_ = open_.size() - 1;
         body_.clear();
         pageWeight_ = 0;
+        pageImages_ = 0;
     }
     return std::nullopt;
 }
@@ -507,6 +520,24 @@ void Scanner::finishPage()
         document_.topics.emplace(page_->topic, body_);  // keeps the first of equal numbers
     }
     page_.reset();
+}
+
+// The nearest element of the page written as an element below the index.
+std::optional<std::size_t> Scanner::writtenBelow(std::size_t index) const
+{
+    for (std::size_t k = index; k-- > pageSection_ + 1;)
+        if (open_[k].written)
+            return k;
+    return std::nullopt;
+}
+
+// Counts the cells a table's rows and columns add to its grid.
+void Scanner::growTable(OpenElement& table, int moreRows, int rowCells)
+{
+    const qint64 before = qint64(table.rows) * table.columns;
+    table.rows += moreRows;
+    table.columns = std::max(table.columns, rowCells);
+    addWeight((qint64(table.rows) * table.columns - before) * kPageCharactersPerElement);
 }
 
 // Counts what the page is written with; past the cap, the page is too large.

@@ -36,11 +36,14 @@ inline constexpr int kMaxNestingDepth = 64;  // open elements, one inside the ot
 inline constexpr int kMaxTableNesting = 8;   // tables inside tables
 inline constexpr int kMaxSections = 4096;
 // A page's weight: each element it is written with counts one, and so do
-// each kPageCharactersPerElement characters of its text; inside a table
-// they count twice, inside two tables four times, as the layout takes them.
+// each kPageCharactersPerElement characters of its text and each cell of a
+// table's grid (its rows times its widest row, all of which the layout
+// makes); inside a table they count twice, inside two tables four times, as
+// the layout takes them.
 inline constexpr int kMaxPageElements = 10000;
 inline constexpr int kPageCharactersPerElement = 64;
 inline constexpr int kMaxListItems = 1024;  // the layout numbers a list's items in square time
+inline constexpr int kMaxPageImages = 256;  // and lays out images in one line in square time
 
 // Whether a page is written with this element (a lower-case name): headings,
 // paragraphs, lists, links, emphasis, code, line breaks, images and tables.

@@ -207,7 +207,7 @@ void HelpFileTest::capsNestingAndSections_data()
     QTest::newRow("9 tables nested without end tags")
         << "<section id=\"contents\">" + repeated("<table><tr><td>", 9) + "</section>" << tables;
     QTest::newRow("many tables side by side")
-        << "<section id=\"contents\">" + repeated("<table><tr><td>x</td></tr></table>", 1500) + "</section>"
+        << "<section id=\"contents\">" + repeated("<table><tr><td>x</td></tr></table>", 1400) + "</section>"
         << QString();
     // The section counts as one element: 63 inside it reach the cap.
     QTest::newRow("64 deep") << nested("<div>", "</div>", 63) << QString();
@@ -216,8 +216,8 @@ void HelpFileTest::capsNestingAndSections_data()
     QTest::newRow("3000 unclosed items of one list") << nested("<ul>", "</ul>", 1) + repeated("<li>x", 3000)
                                                      << QString();
     QTest::newRow("3000 unclosed paragraphs") << nested("", "", 0) + repeated("<p>x", 3000) << QString();
-    QTest::newRow("3000 unclosed cells and rows")
-        << "<section id=\"contents\"><table>" + repeated("<tr><td>a<td>b", 1500) + "</table></section>"
+    QTest::newRow("unclosed cells and rows")
+        << "<section id=\"contents\"><table>" + repeated("<tr><td>a<td>b", 900) + "</table></section>"
         << QString();
     // The layout's time grows with the page's elements and text, doubled for
     // each table around them, and with the square of a list's items.
@@ -228,17 +228,23 @@ void HelpFileTest::capsNestingAndSections_data()
     QTest::newRow("10001 elements as text") << page(repeated("<hr>", 10001)) << QString();
     QTest::newRow("640000 characters") << page(repeated("x", 640000)) << QString();
     QTest::newRow("640001 characters") << page(repeated("x", 640001)) << weight;
+    // The table, its row and cell, the cell of its grid and 4996 breaks.
     QTest::newRow("5000 elements in a table, each counted twice")
-        << page("<table><tr><td>" + repeated("<br>", 4997)) << QString();
+        << page("<table><tr><td>" + repeated("<br>", 4996)) << QString();
     QTest::newRow("5001 elements in a table")
-        << page("<table><tr><td>" + repeated("<br>", 4998)) << weight;
+        << page("<table><tr><td>" + repeated("<br>", 4997)) << weight;
+    QTest::newRow("a row of 100 cells and 100 empty rows: a grid of 10100")
+        << page("<table><tr>" + repeated("<td>", 100) + repeated("<tr>", 100)) << weight;
     QTest::newRow("8 nested tables around 100 cells")
         << page(repeated("<table><tr><td>", 7) + "<table><tr>" + repeated("<td>x", 100)) << weight;
+    QTest::newRow("256 images") << page(repeated("<img src=\"p.png\">", 256)) << QString();
+    QTest::newRow("257 images") << page(repeated("<img src=\"p.png\">", 257))
+                                << QStringLiteral("a page holds more than 256 images");
     QTest::newRow("1024 items of a list") << page("<ul>" + repeated("<li>x", 1024)) << QString();
     QTest::newRow("1025 items of a list") << page("<ul>" + repeated("<li>x", 1025))
                                           << QStringLiteral("a list holds more than 1024 items");
     QTest::newRow("void and self-closed elements do not nest")
-        << "<section id=\"contents\">" + repeated("<br><img src=\"x\"><span/>", 3000) + "</section>"
+        << "<section id=\"contents\">" + repeated("<br><img src=\"x\"><span/>", 200) + "</section>"
         << QString();
     QTest::newRow("4096 sections") << repeated("<section id=\"topic-1\">x</section>", 4096) << QString();
     QTest::newRow("4097 sections") << repeated("<section id=\"topic-1\">x</section>", 4097) << sections;
