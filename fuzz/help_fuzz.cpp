@@ -44,8 +44,9 @@ void Require(bool condition, const char* what)
 QByteArray helpFile;  // in a folder that holds "picture.png", "pipe.png" and "drawing.svg"
 
 // How deep tables and lists nest, and how many elements there are: in the
-// page as written (counted from its tags), and in Qt's document built from it
-// (frames, blocks and their fragments).
+// page as written (counted from its tags, with a cell for every row and
+// column of a table's grid), and in Qt's document built from it (frames,
+// blocks and their fragments).
 struct Shape {
     int tables = 0;
     int lists = 0;
@@ -56,6 +57,12 @@ Shape WrittenShape(const QString& html)
 {
     Shape shape;
     std::vector<QString> open;
+    struct Grid {
+        int rows = 0;
+        int columns = 0;
+        int cells = 0;  // of the last row
+    };
+    std::vector<Grid> grids;  // of the tables open
     int tables = 0;
     int lists = 0;
     const auto isList = [](const QString& name) { return name == u"ul" || name == u"ol"; };
@@ -68,6 +75,10 @@ Shape WrittenShape(const QString& html)
         if (end) {
             Require(!open.empty() && open.back() == name, "a page written with an unbalanced end tag");
             open.pop_back();
+            if (name == u"table") {
+                shape.elements += grids.back().rows * grids.back().columns;
+                grids.pop_back();
+            }
             tables -= name == u"table";
             lists -= isList(name);
             continue;
@@ -76,6 +87,14 @@ Shape WrittenShape(const QString& html)
         if (name == u"br" || name == u"img")
             continue;
         open.push_back(name);
+        if (name == u"table")
+            grids.emplace_back();
+        if (name == u"tr") {
+            ++grids.back().rows;
+            grids.back().cells = 0;
+        }
+        if (name == u"td" || name == u"th")
+            grids.back().columns = std::max(grids.back().columns, ++grids.back().cells);
         tables += name == u"table";
         lists += isList(name);
         shape.tables = std::max(shape.tables, tables);
