@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QLockFile>
 
@@ -90,11 +91,29 @@ QString PrivateSocketFolder()
     return isPrivateFolder(folder) ? QFile::decodeName(folder) : QString();
 }
 
-QString ServerNameFor(const QByteArray& helpFile)
+QString ThisDisplay()
 {
-    const QString folder = PrivateSocketFolder();
-    if (folder.isEmpty())
-        return {};
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb") {
+        // host:display.screen; the screens of one display are one session.
+        QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+        const qsizetype colon = display.lastIndexOf(u':');
+        const qsizetype dot = display.indexOf(u'.', colon + 1);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+        return QStringLiteral("x11 ") + display;
+    }
+    if (platform.startsWith(u"wayland")) {
+        // The compositor's socket, in the runtime folder unless a path.
+        const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+        return QStringLiteral("wayland ") +
+               (socket.isEmpty() ? QStringLiteral("wayland-0") : QString::fromLocal8Bit(socket));
+    }
+    return platform;
+}
+
+QString SocketFileName(const QByteArray& helpFile, const QString& display)
+{
     QByteArray path;
     if (char* real = ::realpath(helpFile.constData(), nullptr)) {
         path = real;
@@ -108,8 +127,19 @@ QString ServerNameFor(const QByteArray& helpFile)
             }
         }
     }
-    const QByteArray hash = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32);
-    const QString name = folder + QStringLiteral("/kestrune-help-") + QString::fromLatin1(hash);
+    const QByteArray hash =
+        QCryptographicHash::hash(path + '\0' + display.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    return QStringLiteral("kestrune-help-") + QString::fromLatin1(hash);
+}
+
+QString ServerNameFor(const QByteArray& helpFile, const QString& display)
+{
+    const QString folder = PrivateSocketFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString name = folder + u'/' + SocketFileName(helpFile, display);
     // A longer name would not fit a socket address.
     if (QFile::encodeName(name).size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
         return {};
