@@ -108,7 +108,8 @@ constexpr std::string_view kHelp =
     "  kestrune-calc --holidays holidays.ics --weekend fri,sat 2024-03-14 5 wd\n"
     "  kestrune-calc between 2024-03-01 2024-03-31\n"
     "  kestrune-calc --batch big.csv --jobs 8 --delimiter tab -o delivered.tsv\n"
-    "  kestrune-calc --batch - --unit-column Einheit < export.csv\n"
+    "  kestrune-calc --batch - --start-column Beginn --duration-column Dauer \\\n"
+    "      --unit-column Einheit < export.csv\n"
     "  kestrune-calc --batch export.csv --date-style dmy --decimal-separator , \\\n"
     "      --start-column 'Start Date' --duration-column 'Lead Time' --unit days\n";
 
