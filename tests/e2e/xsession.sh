@@ -62,9 +62,10 @@ faked_clock_library() {
 }
 
 # Xvfb on a free display (it writes the number once it accepts connections),
-# a US keyboard, and openbox for frames, centring and focus.
+# a US keyboard, and openbox for frames, centring and focus. The screen is
+# 1280x1024 unless X_SCREEN names another size (WIDTHxHEIGHTxDEPTH).
 start_x_session() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     started+=($!)
     wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"

@@ -18,12 +18,17 @@
 # installed program file's resource through the same platform layer the About
 # box uses (VERSION_QUERY, built from version_query.cpp).
 #
-#   check_installed_tree.sh PREFIX VERSION_QUERY VERSION
+# INSTALLED_AS is the prefix the files were installed for, which the manual
+# page names (/usr for the unpacked package); by default PREFIX itself.
+#
+#   check_installed_tree.sh PREFIX VERSION_QUERY VERSION [INSTALLED_AS]
 set -euo pipefail
 
-prefix=$(cd "${1:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}" && pwd -P)
-version_query=$(realpath "${2:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}")
-version=${3:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}
+usage="usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION [INSTALLED_AS]"
+prefix=$(cd "${1:?$usage}" && pwd -P)
+version_query=$(realpath "${2:?$usage}")
+version=${3:?$usage}
+installed_as=${4:-$prefix}
 
 app_id=example.tervanis.kestrune
 program_dir=$prefix/lib/kestrune
@@ -139,6 +144,14 @@ for page in kestrune kestrune-calc; do
     sed -n '/^SEE ALSO/,$p' <<<"$rendered" | grep -qF "$other(1)" ||
         problem "the manual page $page(1) does not point to $other(1)"
 done
+# The window's page names the files where they were installed.
+named=$(zcat "$man_dir/kestrune.1.gz" | sed -n '/^\.SH FILES/,/^\.SH /s/^\.I //p')
+expected_files="$installed_as/lib/kestrune/kestrune
+$installed_as/bin/kestrune
+$installed_as/lib/kestrune/kestrune.hlp
+$installed_as/lib/kestrune/kestrune-help"
+[ "$named" = "$expected_files" ] ||
+    problem "the manual page's FILES section names '$(tr '\n' ' ' <<<"$named")', not the installed files"
 [ "$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")" = "$version" ] ||
     problem "the metainfo's newest release is not $version"
 

@@ -70,7 +70,7 @@ echo "hardening-check:"
 sed 's/^/  /' <<<"$report"
 echo "hardening: PIE, stack protector, relro and bindnow in every program file; _FORTIFY_SOURCE in all $(grep -c '"command":' build-package/compile_commands.json) compile commands"
 
-"$here/tests/packaging/check_installed_tree.sh" "$scratch/usr" "$version_query" "$version"
+"$here/tests/packaging/check_installed_tree.sh" "$scratch/usr" "$version_query" "$version" /usr
 
 status=0
 "$here/tests/packaging/clean_root_check.sh" "$deb" "$here/build-package/clean-root" || status=$?

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/application.h"
+#include "kestrune_version.h"
 #include "mainwindow/form1.h"
 #include "shell/startup.h"
 #include "tests/support/recordingapplication.h"
@@ -144,7 +145,7 @@ void StartupTest::stepsInOrder()
     QVERIFY(NoSplashLeft());
     QVERIFY(!forms.Form1->isVisible());
     QVERIFY(!forms.AboutBox->isVisible());
-    QCOMPARE(forms.AboutBox->Version->text(), QStringLiteral("FileVersion 1.0.0.3"));
+    QCOMPARE(forms.AboutBox->Version->text(), QStringLiteral("FileVersion " KESTRUNE_VERSION));
     QVERIFY(app_->reports.isEmpty());
 }
 
