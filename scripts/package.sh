@@ -35,7 +35,9 @@ flag() { dpkg-buildflags --get "$1"; }
   -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
   -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" >&2
 rm -rf build-package/packages
-(cd build-package && cpack -G DEB >&2)
+# CPack gives the members of the .deb the modes its temporary files get from
+# the umask; dpkg-deb's own are 0644.
+(cd build-package && umask 022 && cpack -G DEB >&2)
 expected=$(sed -n 's/^Package: *//p' debian/control | wc -l)
 debs=(build-package/packages/*.deb)
 [ ${#debs[@]} -eq "$expected" ] && [ -f "${debs[0]}" ] ||

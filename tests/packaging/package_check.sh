@@ -72,6 +72,7 @@ step "package.sh in clone 2 (umask 002, UTC+14, $other_locale)"
     fail "the clones made different packages: ${debs[*]##*/} and ${debs_b[*]##*/}"
 for i in "${!debs[@]}"; do
     if ! cmp -s "${debs[i]}" "${debs_b[i]}"; then
+        diff <(ar tv "${debs[i]}") <(ar tv "${debs_b[i]}") >&2 || true
         diff <(dpkg-deb -c "${debs[i]}") <(dpkg-deb -c "${debs_b[i]}") >&2 || true
         diff <(dpkg-deb --ctrl-tarfile "${debs[i]}" | tar -xO ./md5sums) \
              <(dpkg-deb --ctrl-tarfile "${debs_b[i]}" | tar -xO ./md5sums) >&2 || true
