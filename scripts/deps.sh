@@ -16,7 +16,7 @@ test_packages=(
   xvfb xauth x11-xkb-utils x11-utils x11-apps xdotool xclip openbox imagemagick fonts-urw-base35
   fonts-liberation2 fonts-noto-core
   faketime man-db libxml2-utils file desktop-file-utils appstream
-  dpkg-dev fakeroot lintian devscripts debootstrap locales
+  dpkg-dev fakeroot lintian devscripts debootstrap debhelper locales git python3
   dbus at-spi2-core python3-pyatspi
 )
 

@@ -4,7 +4,7 @@
 """Checks that the files of a release say the same things:
 
 - debian/changelog, the AppStream releases and README's release entry are
-  what scripts/news.py makes from NEWS;
+  what scripts/news.py makes from NEWS, and README names no other version;
 - debian/copyright is packaging/copyright, and LICENSE names the same holder
   and terms, and the licence of the SPDX lines;
 - every package debian/control needs to build is installed by
@@ -59,6 +59,11 @@ def problems():
                           capture_output=True, text=True)
     if news.returncode != 0:
         found.append(news.stderr.strip() or "scripts/news.py check failed")
+
+    version = re.search(r"^Version (\S+), ", (ROOT / "NEWS").read_text(encoding="utf-8"), re.M).group(1)
+    readme = (ROOT / "README.md").read_text(encoding="utf-8")
+    for named in sorted(set(re.findall(r"kestrune[_-](\d+(?:\.\d+)+)", readme)) - {version}):
+        found.append(f"README.md names version {named} of the package, not {version}")
 
     copyright_text = (ROOT / "packaging" / "copyright").read_text(encoding="utf-8")
     if (ROOT / "debian" / "copyright").read_text(encoding="utf-8") != copyright_text:
