@@ -34,6 +34,7 @@ make_root() {
              awk -v suite="$suite" '$1 == suite { print $2; exit }')
     [ -n "$mirror" ] || { echo "FAIL: no archive for $suite in this machine's apt sources" >&2; exit 1; }
     root=$(mktemp -d)
+    chmod 755 "$root"  # its / for the users of the root, not only root
     if ! log=$(debootstrap --variant=minbase "$suite" "$root" "$mirror" 2>&1); then
         echo "$log" >&2
         echo "FAIL: debootstrap could not make the root" >&2

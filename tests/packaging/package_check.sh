@@ -12,7 +12,8 @@
 #    and no warning on every .deb, Debian's hardening features in every
 #    program file (hardening-check), stripped program files that keep their
 #    version section, the installed-tree checks on the package unpacked into
-#    a scratch folder;
+#    a scratch folder; the build installed again with a program folder of
+#    its own and an absolute bin folder;
 #  - as root: the source tarball of scripts/dist.sh built by dpkg-buildpackage
 #    in a clean root with its tests (clean_root_build.sh), lintian-clean,
 #    its binary packages the same as the script's (names, fields, files and
@@ -136,6 +137,29 @@ echo "hardening: PIE, stack protector, relro and bindnow in every program file; 
 
 "$here/tests/packaging/check_installed_tree.sh" "$unpacked/usr" "$version_query" "$version" /usr
 step "lintian, hardening and the installed tree"
+
+# The install folders chosen at configure time, the bin folder absolute:
+# the first clone's package build configured again and installed.
+relocated=$scratch/relocated
+cmake -S "$clone_a" -B "$build" -DKESTRUNE_INSTALL_PROGRAM_DIR=libexec/kestrune \
+      -DCMAKE_INSTALL_BINDIR="$relocated/programs" >/dev/null
+cmake --build "$build" >/dev/null
+cmake --install "$build" --prefix "$relocated/usr" >/dev/null
+program_dir=$relocated/usr/libexec/kestrune
+link=$relocated/programs/kestrune
+[ -L "$link" ] && [[ $(readlink "$link") != /* ]] || fail "the relocated bin link is not a relative link"
+[ "$(readlink -f "$link")" = "$program_dir/kestrune" ] ||
+    fail "the relocated bin link leads to $(readlink -f "$link"), not $program_dir/kestrune"
+[ -f "$program_dir/kestrune.hlp" ] && [ -x "$program_dir/kestrune-help" ] ||
+    fail "the help file and viewer are not beside the relocated program file"
+[ "$("$version_query" "$link")" = "$version" ] || fail "the relocated program's version does not read $version"
+[ "$("$relocated/programs/kestrune-calc" --version)" = "kestrune-calc $version" ] ||
+    fail "the relocated kestrune-calc does not run"
+named=$(zcat "$relocated/usr/share/man/man1/kestrune.1.gz" | sed -n '/^\.SH FILES/,/^\.SH /s/^\.I //p' | sort)
+[ "$named" = "$(printf '%s\n' "$program_dir"/kestrune{,.hlp,-help} "$link" | sort)" ] ||
+    fail "the relocated manual page names: $named"
+echo "relocated: libexec/kestrune and an absolute bin folder; the link, the help and the manual page follow"
+step "the relocated install"
 
 # The same files, modes and fields from dpkg-buildpackage as from the script,
 # but for the size, which stripping by debhelper makes smaller.
