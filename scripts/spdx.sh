@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #
 # The copyright and licence lines at the top of every source file git
-# tracks: C++ (.cpp, .cc, .h, .hpp, .h.in) with //, CMake (CMakeLists.txt,
+# tracks (every one on disk outside a git checkout): C++ (.cpp, .cc, .h, .hpp, .h.in) with //, CMake (CMakeLists.txt,
 # .cmake), shell (.sh), Python (.py) and any other file that starts with #!
 # with #, after the #! line. A file that has both lines in its first five
 # lines is left as it is, so running this again changes nothing.
@@ -15,8 +15,16 @@ copyright="SPDX-FileCopyrightText: 2026 Tervanis Inc."
 licence="SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary"
 mode=${1:-add}
 case $mode in add | --check) ;; *) echo "usage: spdx.sh [--check]" >&2; exit 2 ;; esac
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-    { echo "spdx.sh: not in a git work tree, so there is no list of tracked files" >&2; exit 77; }
+# The files git tracks; outside a git checkout (a source tarball) the files
+# on disk, build trees (folders holding CMakeCache.txt) left out.
+source_files() {
+    if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+        git ls-files -z
+    else
+        find . \( -name .git -o -type d -exec test -e '{}/CMakeCache.txt' \; \) -prune \
+             -o -type f -printf '%P\0'
+    fi
+}
 
 # The comment marker of a source file, or nothing for a file that is not one.
 marker() {
@@ -51,8 +59,8 @@ while IFS= read -r -d '' file; do
     chmod --reference="$file" "$file.spdx"
     mv "$file.spdx" "$file"
     echo "spdx.sh: added the lines to $file"
-done < <(git ls-files -z)
-((checked > 0)) || { echo "spdx.sh: git lists no source file" >&2; exit 1; }
+done < <(source_files)
+((checked > 0)) || { echo "spdx.sh: no source file found" >&2; exit 1; }
 if [ "$mode" = --check ]; then
     ((missing == 0)) || { echo "spdx.sh: $missing of $checked source files lack the SPDX lines; ./scripts/spdx.sh adds them" >&2; exit 1; }
     echo "spdx.sh: all $checked source files carry the SPDX lines"
