@@ -3,8 +3,9 @@
 #
 # Runs at install time, when the prefix is known (`cmake --install --prefix`
 # may name another than the configured one): the link bin/kestrune to the
-# program file and the manual pages, whose FILES sections name the folders
-# the files are installed in. packaging/CMakeLists.txt sets the kestrune_*
+# program file, the manual pages, whose FILES sections name the folders the
+# files are installed in, and the AppStream data, which names the installed
+# screenshot. packaging/CMakeLists.txt sets the kestrune_*
 # variables before this script runs.
 
 function(kestrune_full_path variable dir)
@@ -17,6 +18,7 @@ endfunction()
 kestrune_full_path(KESTRUNE_FULL_BINDIR "${kestrune_bindir}")
 kestrune_full_path(KESTRUNE_FULL_PROGRAM_DIR "${kestrune_program_dir}")
 kestrune_full_path(full_mandir "${kestrune_mandir}")
+kestrune_full_path(full_datadir "${kestrune_datadir}")
 
 set(stage "${kestrune_stage}")
 file(REMOVE_RECURSE "${stage}")
@@ -40,4 +42,18 @@ foreach(page IN LISTS kestrune_manual_pages)
   list(APPEND pages "${stage}/${name}.gz")
 endforeach()
 file(INSTALL ${pages} DESTINATION "${full_mandir}/man1"
+     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# The screenshot's size as the file has it (a PNG's header: width and height
+# as 4-byte big-endian numbers at offsets 16 and 20).
+file(READ "${kestrune_screenshot}" png_size OFFSET 16 LIMIT 8 HEX)
+string(SUBSTRING "${png_size}" 0 8 png_width)
+string(SUBSTRING "${png_size}" 8 8 png_height)
+math(EXPR KESTRUNE_SCREENSHOT_WIDTH "0x${png_width}")
+math(EXPR KESTRUNE_SCREENSHOT_HEIGHT "0x${png_height}")
+set(KESTRUNE_SCREENSHOT_PATH "${full_datadir}/kestrune/screenshot.png")
+file(READ "${kestrune_releases}" KESTRUNE_RELEASES)
+string(STRIP "${KESTRUNE_RELEASES}" KESTRUNE_RELEASES)
+configure_file("${kestrune_metainfo}" "${stage}/example.tervanis.kestrune.metainfo.xml" @ONLY)
+file(INSTALL "${stage}/example.tervanis.kestrune.metainfo.xml" DESTINATION "${full_datadir}/metainfo"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -97,6 +97,18 @@ exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop_file")
 if ! report=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
     problem "appstreamcli rejects the metainfo: $report"
 fi
+# The screenshot is installed where the metainfo says, at the size it
+# declares: 16:9, at least 620 pixels wide.
+screenshot=$prefix/share/kestrune/screenshot.png
+named_screenshot=$(xmllint --xpath 'string(/component/custom/value[@key="example.tervanis.kestrune::screenshot-file"])' "$metainfo")
+[ "$named_screenshot" = "$installed_as/share/kestrune/screenshot.png" ] ||
+    problem "the metainfo names the screenshot file '$named_screenshot'"
+declared=$(xmllint --xpath 'concat(string(/component/screenshots/screenshot[@type="default"]/image/@width), "x", string(/component/screenshots/screenshot[@type="default"]/image/@height))' "$metainfo")
+shot=$(identify -format '%m %wx%h' "$screenshot" 2>&1 | head -n1)
+shot_width=${declared%x*} shot_height=${declared#*x}
+[ "$shot" = "PNG $declared" ] || problem "the screenshot is '$shot', the metainfo declares $declared"
+((shot_width >= 620 && shot_width * 9 == shot_height * 16)) ||
+    problem "the screenshot's $declared is not 16:9 at 620 pixels wide or more"
 launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$metainfo")
 [ -f "$prefix/share/applications/$launchable" ] ||
     problem "the metainfo launches '$launchable', which is not installed"
