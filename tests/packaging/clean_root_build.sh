@@ -9,7 +9,7 @@
 # binary packages, the tests run by dh_auto_test). Copies what it made
 # (.dsc, source tarball, .changes, .buildinfo, every .deb) into OUTPUT and
 # runs lintian on the .changes and the .dsc (which cover every .deb) with no
-# error and no warning. Prints how long each phase took. Needs root.
+# error and no warning; the build's log is OUTPUT/dpkg-buildpackage.log. Prints how long each phase took. Needs root.
 #   clean_root_build.sh TARBALL OUTPUT
 set -euo pipefail
 tarball=$(realpath "${1:?usage: clean_root_build.sh TARBALL OUTPUT}")
@@ -40,16 +40,22 @@ fi
 phase "build-essential and Build-Depends ($(grep -c '^Setting up ' <<<"$log" || true) packages)"
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-if ! log=$(in_root su builder -c "cd /home/builder/src/$folder && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc" 2>&1); then
-    tail -n 60 <<<"$log" >&2
-    fail "dpkg-buildpackage failed in the clean root"
+mkdir -p "$output"
+rm -f "$output"/*.dsc "$output"/*.tar.xz "$output"/*.changes "$output"/*.buildinfo "$output"/*.deb
+build_log=$output/dpkg-buildpackage.log
+if ! in_root su builder -c "cd /home/builder/src/$folder && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc" \
+        >"$build_log" 2>&1; then
+    # The failed tests' own output, or else the end of the build.
+    grep -A 25 -E '^[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout)' "$build_log" >&2 ||
+        tail -n 60 "$build_log" >&2
+    fail "dpkg-buildpackage failed in the clean root (log: $build_log)"
 fi
+log=$(cat "$build_log")
 tests=$(grep -E '^[0-9]+% tests passed' <<<"$log" || true)
 [ -n "$tests" ] || fail "dpkg-buildpackage ran no tests"
 phase "dpkg-buildpackage -us -uc"
 echo "$root_name: dh_auto_test: $tests"
 
-mkdir -p "$output"
 made=("$root/home/builder/src"/*.{dsc,tar.xz,changes,buildinfo,deb})
 cp "${made[@]}" "$output/"
 ls "$output" | sed "s/^/$root_name: made /"

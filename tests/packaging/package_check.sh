@@ -180,15 +180,15 @@ same_package() {
 
 tarball=$(./scripts/dist.sh "$commit" "$scratch/dist")
 status=0
-"$here/tests/packaging/clean_root_build.sh" "$tarball" "$scratch/dpkg-buildpackage" || status=$?
+"$here/tests/packaging/clean_root_build.sh" "$tarball" "$here/build-package/dpkg-buildpackage" || status=$?
 if ((status == 0)); then
     step "dpkg-buildpackage in a clean root"
     for package in "${debs[@]}"; do
-        built=$scratch/dpkg-buildpackage/$(basename "$package")
+        built=$here/build-package/dpkg-buildpackage/$(basename "$package")
         [ -f "$built" ] || fail "dpkg-buildpackage made no $(basename "$package")"
         same_package "$built" "$package"
     done
-    dbgsym=("$scratch"/dpkg-buildpackage/*-dbgsym_*.deb)
+    dbgsym=("$here"/build-package/dpkg-buildpackage/*-dbgsym_*.deb)
     [ -f "${dbgsym[0]}" ] || fail "dpkg-buildpackage made no -dbgsym package"
     echo "dpkg-buildpackage: the script's ${#debs[@]} package(s) with the same files and fields, and ${dbgsym[*]##*/}"
 elif ((status == 77)); then
