@@ -211,4 +211,4 @@ step "the previous release's package"
 "$here/tests/packaging/clean_root_check.sh" --from "$previous" "$deb" "$here/build-package/clean-root" || status=$?
 ((status == 0 || status == 77)) || fail "the package does not upgrade, work and purge in a clean root"
 ((status == 77)) || step "install, upgrade and purge in a clean root"
-echo "PASS: ${debs[*]}"
+echo "PASS: ${debs[*]##*/}"
