@@ -44,7 +44,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The tracked files as they stand, committed or not (git stash create makes
 # the commit without touching the tree); HEAD when nothing has changed.
-commit=$(git stash create)
+commit=$(git -c user.name="package check" -c user.email=package-check@localhost stash create)
 commit=${commit:-$(git rev-parse HEAD)}
 [ -z "$(git status --porcelain --untracked-files=normal | grep '^??' || true)" ] ||
     echo "package check: files git does not track are left out of the clones"
