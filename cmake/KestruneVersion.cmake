@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Version resources of program files. versiongen (tools/versiongen) writes
 # a resource from its description; kestrune_embed_version adds it to an
 # executable as the section .kestrune_version, which platform/versioninfo.h

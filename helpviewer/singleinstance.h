@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // One viewer per help file. The first viewer on a file listens on a local
 // socket whose name comes from the file's canonical path; a later viewer on
 // the same file hands its request over and leaves, so the user keeps one

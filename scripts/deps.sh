@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Installs, with apt-get, whatever a fresh Debian 12 machine lacks:
 #   deps.sh run    what building and running the calculator need
 #   deps.sh test   that, and what the tests, benchmarks, fuzzers and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Builds the Debian packages as Debian builds its own: the package preset
 # (Release, no tests) with the compiler and linker flags of dpkg-buildflags,
 # every hardening feature on (fortify, stack protector, relro, bindnow, PIE).

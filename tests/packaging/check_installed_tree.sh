@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Checks an installed tree of the calculator: a `cmake --install` prefix or the
 # usr/ folder of the unpacked Debian package.
 #

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The About box: the version text read from a program file, its keys, and
 // where it reopens.
 #include <QLabel>

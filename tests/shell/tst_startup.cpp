@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Start-up as a whole: the order of its steps, the first calculation before
 // the main window shows, the exit code after "&Exit", and the last-resort
 // report of a failure outside every handler.
