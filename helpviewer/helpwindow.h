@@ -19,6 +19,7 @@ class QUrl;
 
 namespace helpviewer {
 
+class FindBar;
 class HelpPageDocument;
 
 // Shows a complaint to the user; the default is a modal message box. Tests
@@ -37,6 +38,7 @@ public:
     bool showRequest(const HelpRequest& request);
 
     bool showsPage() const { return position_ >= 0; }
+    FindBar* findBar() const { return findBar_; }
     std::optional<HelpRequest> currentPage() const;
 
 private:
@@ -48,6 +50,7 @@ private:
     void display();
     void complain(const QString& text);
     void bringToFront();
+    void addKeys();
     QString missingPageText(const HelpRequest& page) const;
 
     QString helpFile_;
@@ -57,6 +60,7 @@ private:
     HelpPageDocument* page_;
     QAction* back_;
     QAction* forward_;
+    FindBar* findBar_;
     std::vector<HelpRequest> history_;
     int position_ = -1;
     bool complaining_ = false;

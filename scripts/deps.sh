@@ -10,7 +10,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config binutils
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev librsvg2-bin
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev librsvg2-bin libical-dev
   qt6-qpa-plugins fonts-dejavu-core
 )
 test_packages=(
@@ -20,6 +20,7 @@ test_packages=(
   faketime man-db libxml2-utils file desktop-file-utils appstream
   dpkg-dev fakeroot lintian devscripts debootstrap debhelper locales git python3
   dbus at-spi2-core python3-pyatspi
+  qt6-gtk-platformtheme qt6ct gnome-themes-extra weston qt6-wayland
 )
 
 case ${1:-} in

@@ -16,9 +16,8 @@ output=$here/packaging/screenshot.png
 [ -x "$program" ] || { echo "screenshot.sh: no program $program; build first (./scripts/build.sh)" >&2; exit 1; }
 
 width=1280 height=720
-export X_SCREEN=${width}x${height}x24
 source "$here/tests/e2e/xsession.sh"
-start_x_session
+start_x_session "${width}x${height}"
 
 # DejaVu alone, today fixed, the C locale's "." and month names.
 cat >"$work/fonts.conf" <<CONF
