@@ -9,7 +9,8 @@
   and terms, and the licence of the SPDX lines;
 - every package debian/control needs to build is installed by
   scripts/deps.sh (its run list, or the test list for one needed by the
-  tests only), and so is every package a binary package depends on.
+  tests only), and so is every package a binary package depends on; and
+  every package of the run list is named in debian/control.
 """
 import pathlib
 import re
@@ -92,7 +93,13 @@ def problems():
         if name not in wanted:
             where = "run or test list" if tests_only else "run list"
             found.append(f"debian/control needs {name}, which the {where} of scripts/deps.sh lacks")
-    checked = len(needed)
+    # The other way round: what deps.sh installs to build and run is named
+    # in debian/control, so a package build cannot miss it (g++ comes with
+    # build-essential, which every package build has).
+    named = {name for name, _ in needed}
+    for name in sorted(lists["run"] - named - {"g++"}):
+        found.append(f"scripts/deps.sh installs {name} to build or run, which debian/control does not name")
+    checked = len(needed) + len(lists["run"])
     return found, checked
 
 
@@ -102,7 +109,7 @@ def main():
         print(f"FAIL: {problem}", file=sys.stderr)
     if found:
         return 1
-    print(f"release files agree; {checked} package relations of debian/control found in scripts/deps.sh")
+    print(f"release files agree; {checked} package relations of debian/control and scripts/deps.sh match")
     return 0
 
 
