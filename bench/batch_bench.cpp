@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The batch tool's throughput against a hand-tuned loop doing the same work
 // on the same generated file, measured pass by pass in one run: read() into a
 // buffer, memchr for line ends, fields as views, from_chars, std::chrono

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Writes a generated order list (bench/orders.h) to standard output, for
 // measuring kestrune-calc from the shell:
 //   generate_orders ROWS [varied|ordinary|not-a-number] [european] > orders.csv

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Generated order lists for the batch benchmarks and for measuring the tool
 // from the shell (generate_orders): pass-through columns, every unit, whole
 // and fractional durations, a quoted field now and then, and a duration that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The batch form: reads CSV whose header names the columns start, duration and
 // unit (in any order and letter case, blanks around the names ignored), and
 // writes every row back with the columns delivery and status appended, and

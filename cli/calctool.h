@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // kestrune-calc: the delivery calculation from the command line.
 //
 //   kestrune-calc [OPTIONS] [--] START DURATION UNIT

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Splits CSV records off the front of a read buffer, without copying where it
 // can: RFC 4180 quoting with a separator of choice (a comma by default), and
 // CR, LF or CRLF ending a record. Quotes open a field only at its start; a

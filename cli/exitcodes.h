@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The tool's exit codes. The usage, data and I/O failures follow the
 // conventional BSD sysexits numbers so that scripts can tell them apart.
 #pragma once

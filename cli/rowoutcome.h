@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // One row's or one command line's delivery calculation as the tool reports
 // it: the status word, the reason, and the delivery date text. One table
 // gives the status and the reason of each calculation outcome; the words are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Reading the tool's START and UNIT texts: blanks around them are dropped,
 // letter case does not matter, and nothing else is guessed at.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Arbitrary bytes as CSV, in three ways:
 // 1. The tool's splitter against libcsv (strict, CR, LF and CRLF ending
 //    records): the same records with the same fields, and a fault exactly

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The real executable, run the way a script runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +9,7 @@
 
 #include "cli/exitcodes.h"
 #include "casename.h"
+#include "kestrune_version.h"
 #include "toolrun.h"
 
 namespace cli {
@@ -125,7 +128,7 @@ const ArgumentCase kArgumentCases[] = {
     {"batch file that cannot be opened", {"--batch=no/such.csv"}, kExitNoInput, "",
      "cannot open 'no/such.csv': No such file or directory"},
 
-    {"version from the build", {"--version"}, kExitOk, "kestrune-calc 1.0.0.3\n", ""},
+    {"version from the build", {"--version"}, kExitOk, "kestrune-calc " KESTRUNE_VERSION "\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentForms, ::testing::ValuesIn(kArgumentCases),

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Streams a generated CSV of ROWS rows (default 10 million) through
 # kestrune-calc --batch, checks that exactly as many rows come out, each with
 # a status, and reports the tool's peak memory (/usr/bin/time -v), which must
