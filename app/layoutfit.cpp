@@ -100,14 +100,33 @@ void SpreadRow(const QList<QWidget*>& row, const QList<int>& widths, int left, i
     for (qsizetype i = 1; i < grown.size(); ++i)
         apart = apart && grown[i - 1].right() < grown[i].left() - 1;
     if (!apart) {
-        int span = widths.first();
-        for (qsizetype i = 1; i < row.size(); ++i)
-            span += row[i]->x() - row[i - 1]->geometry().right() - 1 + widths[i];
+        QList<int> gaps{0};
+        int controlsWidth = widths.first();
+        int gapsWidth = 0;
+        for (qsizetype i = 1; i < row.size(); ++i) {
+            gaps << row[i]->x() - row[i - 1]->geometry().right() - 1;
+            gapsWidth += gaps.last();
+            controlsWidth += widths[i];
+        }
+        // A row wider than its bounds gives up part of its gaps, each in
+        // proportion, rather than run past the window's edge.
+        const int roomForGaps = right - left - controlsWidth;
+        if (gapsWidth > 0 && roomForGaps < gapsWidth) {
+            const int keptGaps = std::max(0, roomForGaps);
+            int given = 0, owed = 0;
+            for (qsizetype i = 1; i < row.size(); ++i) {
+                owed += gaps[i];
+                const int share = owed * keptGaps / gapsWidth - given;
+                given += share;
+                gaps[i] = share;
+            }
+            gapsWidth = keptGaps;
+        }
+        const int span = controlsWidth + gapsWidth;
         const int middle = (row.first()->x() + row.last()->geometry().right() + 1) / 2;
         int x = std::clamp(middle - span / 2, left, std::max(left, right - span));
         for (qsizetype i = 0; i < row.size(); ++i) {
-            const int gap = i == 0 ? 0 : row[i]->x() - row[i - 1]->geometry().right() - 1;
-            x += gap;
+            x += gaps[i];
             grown[i].moveLeft(x);
             x += widths[i];
         }

@@ -23,7 +23,9 @@ int WidthToShow(const QWidget* control, const QStringList& texts, int padding = 
 // to the width it needs (the same count of widths, each at least the
 // control's present width). Where they still fit beside each other each
 // grows about its own centre; otherwise the row, its gaps kept, is spread
-// about its old middle. It stays within [left, right).
+// about its old middle, its gaps narrowed in proportion where the row
+// would otherwise be wider than [left, right). It stays within those bounds
+// unless the controls alone are wider.
 void SpreadRow(const QList<QWidget*>& row, const QList<int>& widths, int left, int right);
 
 // Grows a fixed-height control to the line height of its font.

@@ -465,6 +465,28 @@ void TextFitTest::expectWhole(QWidget* window, int atLeast, int inkAtLeast)
     const Findings ink = InkCheck().check(window);
     QVERIFY2(ink.faults.isEmpty(), qPrintable(ReportOf(ink)));
     QVERIFY2(ink.measured >= inkAtLeast, qPrintable(QString::number(ink.measured)));
+    // A control that grew for its text must still lie within what holds it,
+    // or its edge is cut off where its parent ends.
+    QStringList outside;
+    int placed = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const bool textBearing = qobject_cast<QLabel*>(control) || qobject_cast<QLineEdit*>(control)
+                                 || qobject_cast<QComboBox*>(control) || qobject_cast<QListWidget*>(control)
+                                 || qobject_cast<QAbstractButton*>(control);
+        if (!textBearing || control->isWindow() || !control->isVisibleTo(window)
+            || qobject_cast<QLineEdit*>(control->parentWidget()))
+            continue;
+        ++placed;
+        if (!control->parentWidget()->rect().contains(control->geometry()))
+            outside << QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                           .arg(control->objectName())
+                           .arg(control->x()).arg(control->y())
+                           .arg(control->width()).arg(control->height())
+                           .arg(control->parentWidget()->width())
+                           .arg(control->parentWidget()->height());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    QVERIFY2(placed > 0, "no control was placed");
 }
 
 void TextFitTest::mainWindow()
