@@ -56,18 +56,25 @@ RowReason ReasonOf(datelogic::DeliveryOutcome outcome)
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today)
 {
-    RowOutcome outcome;
     const std::optional<datelogic::CalendarDate> start = ParseStart(startText, today);
     if (!start) {
+        RowOutcome outcome;
         outcome.reason = RowReason::kInvalidStart;
         return outcome;
     }
+    return EvaluateRow(*start, durationText, unitText, decimalSeparator);
+}
+
+RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator)
+{
+    RowOutcome outcome;
     const std::optional<int> unit = ParseUnit(unitText);
     if (!unit) {
         outcome.reason = RowReason::kUnknownUnit;
         return outcome;
     }
-    outcome.result = datelogic::CalculateDeliveryDate(*start, durationText, *unit, decimalSeparator);
+    outcome.result = datelogic::CalculateDeliveryDate(start, durationText, *unit, decimalSeparator);
     outcome.status = StatusOf(outcome.result.outcome);
     outcome.reason = ReasonOf(outcome.result.outcome);
     return outcome;

@@ -45,6 +45,9 @@ struct RowOutcome {
 // calculation.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today);
+// The same with the start already read: a date of the years 1 to 9999.
+RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator);
 
 // The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
 // outcome has no date.

@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
+//
+// The Python module kestrune: delivery, delivery_text and delivery_status for
+// one row, delivery_array over whole NumPy arrays (pandas Series too), which
+// converts the arguments once, releases the GIL and loops in C++.
+//
+// Missing values are answers: None, NaT and NaN in any argument give no date
+// (None, NaT) and no status (None), as pandas means them.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <datetime.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cli/deliveryoutcome.h"
+#include "cli/enginerow.h"
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr std::int64_t kNaT = std::numeric_limits<std::int64_t>::min();
+
+// A duration or a unit as the calculation reads it: a text, a number that is
+// written as its text, or nothing (a missing value).
+struct Cell {
+    enum class Kind : std::uint8_t { kMissing, kText, kReal, kInteger } kind = Kind::kMissing;
+    std::string_view text;
+    double real = 0;
+    std::int64_t integer = 0;
+};
+
+// Keeps the Python objects whose UTF-8 a Cell's text points into alive while
+// the GIL is released.
+using KeptObjects = std::vector<py::object>;
+
+Cell TextCell(const py::handle& text, KeptObjects& kept)
+{
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (!utf8)
+        throw py::error_already_set();
+    kept.push_back(py::reinterpret_borrow<py::object>(text));
+    return {Cell::Kind::kText, {utf8, static_cast<std::size_t>(size)}};
+}
+
+// str, int (not bool), float, None or NaN.
+Cell DurationCell(const py::handle& value, KeptObjects& kept)
+{
+    if (value.is_none())
+        return {};
+    if (PyUnicode_Check(value.ptr()))
+        return TextCell(value, kept);
+    if (PyBool_Check(value.ptr()))
+        throw py::type_error("a duration is a str, an int or a float, not a bool");
+    if (PyFloat_Check(value.ptr())) {
+        const double real = PyFloat_AS_DOUBLE(value.ptr());
+        if (std::isnan(real))
+            return {};
+        return {Cell::Kind::kReal, {}, real};
+    }
+    if (PyIndex_Check(value.ptr())) {
+        // Any int, however large, as its decimal digits.
+        const py::object digits = py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
+        return TextCell(digits, kept);
+    }
+    throw py::type_error("a duration is a str, an int or a float, not " +
+                         std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+}
+
+Cell UnitCell(const py::handle& value, KeptObjects& kept)
+{
+    if (value.is_none() || (PyFloat_Check(value.ptr()) && std::isnan(PyFloat_AS_DOUBLE(value.ptr()))))
+        return {};
+    if (!PyUnicode_Check(value.ptr()))
+        throw py::type_error("a unit is a str such as \"days\", \"weeks\", \"months\" or \"years\"");
+    return TextCell(value, kept);
+}
+
+// The outcome of one row, or none when a value is missing.
+std::optional<cli::RowOutcome> Evaluate(cli::DayNumberStart start, const Cell& duration, const Cell& unit)
+{
+    if (start.days == kNaT || duration.kind == Cell::Kind::kMissing || unit.kind == Cell::Kind::kMissing)
+        return std::nullopt;
+    switch (duration.kind) {
+    case Cell::Kind::kReal:
+        return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.real).view(), unit.text);
+    case Cell::Kind::kInteger:
+        return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.integer).view(), unit.text);
+    case Cell::Kind::kText:
+    case Cell::Kind::kMissing:
+        break;
+    }
+    return cli::EvaluateEngineRow(start, duration.text, unit.text);
+}
+
+// --- One row -----------------------------------------------------------------
+
+std::optional<cli::RowOutcome> EvaluateOne(const py::handle& start, const py::handle& duration, const py::handle& unit)
+{
+    if (start.is_none())
+        return std::nullopt;
+    if (!PyDate_Check(start.ptr()))
+        throw py::type_error("the start is a datetime.date");
+    KeptObjects kept;
+    const Cell durationCell = DurationCell(duration, kept);
+    const Cell unitCell = UnitCell(unit, kept);
+    if (durationCell.kind == Cell::Kind::kMissing || unitCell.kind == Cell::Kind::kMissing)
+        return std::nullopt;
+    // datetime.date holds the years 1 to 9999 only; a datetime gives its date.
+    const datelogic::CalendarDate date{static_cast<std::uint16_t>(PyDateTime_GET_YEAR(start.ptr())),
+                                       static_cast<std::uint16_t>(PyDateTime_GET_MONTH(start.ptr())),
+                                       static_cast<std::uint16_t>(PyDateTime_GET_DAY(start.ptr()))};
+    const std::string_view unitText = unitCell.text;
+    if (durationCell.kind == Cell::Kind::kReal)
+        return cli::EvaluateEngineRow(date, cli::NumberDurationText(durationCell.real).view(), unitText);
+    return cli::EvaluateEngineRow(date, durationCell.text, unitText);
+}
+
+py::object Delivery(const py::handle& start, const py::handle& duration, const py::handle& unit)
+{
+    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit);
+    const std::optional<datelogic::CalendarDate> date = outcome ? cli::DeliveryDateOf(*outcome) : std::nullopt;
+    if (!date)
+        return py::none();
+    return py::reinterpret_steal<py::object>(PyDate_FromDate(date->year, date->month, date->day));
+}
+
+py::object DeliveryText(const py::handle& start, const py::handle& duration, const py::handle& unit)
+{
+    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit);
+    if (!outcome || !outcome->hasText())
+        return py::none();
+    return py::str(std::string(outcome->text().view()));
+}
+
+py::object DeliveryStatus(const py::handle& start, const py::handle& duration, const py::handle& unit)
+{
+    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit);
+    if (!outcome)
+        return py::none();
+    return py::str(std::string(cli::StatusName(outcome->status)));
+}
+
+// --- Whole arrays ------------------------------------------------------------
+
+// What NumPy makes of an argument: an array of one dimension, or a scalar
+// repeated for every row (size 1 with repeat set).
+struct Column {
+    std::vector<Cell> cells;
+    bool repeat = false;
+    const Cell& at(std::size_t i) const { return cells[repeat ? 0 : i]; }
+    std::size_t rows() const { return cells.size(); }
+};
+
+py::array AsArray(const py::handle& values, const char* name)
+{
+    const py::array array = py::module_::import("numpy").attr("asarray")(values);
+    if (array.ndim() > 1)
+        throw py::value_error(std::string(name) + " must have one dimension");
+    return array;
+}
+
+Column DurationColumn(const py::handle& values, KeptObjects& kept)
+{
+    Column column;
+    const py::array array = AsArray(values, "durations");
+    column.repeat = array.ndim() == 0;
+    const char kind = array.dtype().kind();
+    column.cells.reserve(static_cast<std::size_t>(array.size()));
+    if (kind == 'f') {
+        const auto reals = array.attr("astype")("float64").cast<py::array_t<double>>();
+        const double* data = reals.data();
+        for (py::ssize_t i = 0; i < reals.size(); ++i)
+            column.cells.push_back(std::isnan(data[i]) ? Cell{} : Cell{Cell::Kind::kReal, {}, data[i]});
+        return column;
+    }
+    if (kind == 'i') {
+        const auto integers = array.attr("astype")("int64").cast<py::array_t<std::int64_t>>();
+        const std::int64_t* data = integers.data();
+        for (py::ssize_t i = 0; i < integers.size(); ++i)
+            column.cells.push_back({Cell::Kind::kInteger, {}, 0, data[i]});
+        return column;
+    }
+    // Texts, unsigned or mixed values: element by element, as Python sees them.
+    const py::array objects = array.attr("astype")("object").attr("ravel")();
+    for (const py::handle value : objects)
+        column.cells.push_back(DurationCell(value, kept));
+    return column;
+}
+
+Column UnitColumn(const py::handle& values, KeptObjects& kept)
+{
+    Column column;
+    const py::array objects = AsArray(values, "units").attr("astype")("object");
+    column.repeat = objects.ndim() == 0;
+    for (const py::handle value : objects.attr("ravel")())
+        column.cells.push_back(UnitCell(value, kept));
+    return column;
+}
+
+enum StatusCode : std::uint8_t { kNoStatus, kOk, kEmpty, kOverflow, kInvalid };
+
+StatusCode CodeOf(cli::DeliveryStatus status)
+{
+    switch (status) {
+    case cli::DeliveryStatus::kOk:
+        return kOk;
+    case cli::DeliveryStatus::kEmpty:
+        return kEmpty;
+    case cli::DeliveryStatus::kOverflow:
+        return kOverflow;
+    case cli::DeliveryStatus::kInvalid:
+        break;
+    }
+    return kInvalid;
+}
+
+py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, const py::handle& units)
+{
+    const py::module_ numpy = py::module_::import("numpy");
+    const py::array startDays =
+        numpy.attr("asarray")(starts, "datetime64[D]").attr("ravel")().attr("view")("int64");
+    const auto days = startDays.cast<py::array_t<std::int64_t>>();
+    KeptObjects kept;
+    const Column durationColumn = DurationColumn(durations, kept);
+    const Column unitColumn = UnitColumn(units, kept);
+    const std::size_t rows = static_cast<std::size_t>(days.size());
+    for (const auto& [column, name] : {std::pair{&durationColumn, "durations"}, std::pair{&unitColumn, "units"}}) {
+        if (!column->repeat && column->rows() != rows)
+            throw py::value_error(std::string(name) + " has " + std::to_string(column->rows()) +
+                                  " values for " + std::to_string(rows) + " starts");
+    }
+
+    py::array_t<std::int64_t> deliveryDays(static_cast<py::ssize_t>(rows));
+    std::vector<StatusCode> codes(rows);
+    {
+        const std::int64_t* in = days.data();
+        std::int64_t* out = deliveryDays.mutable_data();
+        const py::gil_scoped_release released;
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::optional<cli::RowOutcome> outcome =
+                Evaluate({in[i], cli::kUnixEpochOffset}, durationColumn.at(i), unitColumn.at(i));
+            codes[i] = outcome ? CodeOf(outcome->status) : kNoStatus;
+            out[i] = outcome ? cli::DeliveryDayNumberOf(*outcome, cli::kUnixEpochOffset).value_or(kNaT) : kNaT;
+        }
+    }
+
+    const py::object words[] = {py::none(), py::str(std::string(cli::StatusName(cli::DeliveryStatus::kOk))),
+                                py::str(std::string(cli::StatusName(cli::DeliveryStatus::kEmpty))),
+                                py::str(std::string(cli::StatusName(cli::DeliveryStatus::kOverflow))),
+                                py::str(std::string(cli::StatusName(cli::DeliveryStatus::kInvalid)))};
+    py::array statuses = numpy.attr("empty")(rows, "object");
+    auto** statusData = static_cast<PyObject**>(statuses.mutable_data());
+    for (std::size_t i = 0; i < rows; ++i) {
+        PyObject* word = words[codes[i]].ptr();
+        Py_INCREF(word);
+        Py_XSETREF(statusData[i], word);
+    }
+    return py::make_tuple(deliveryDays.attr("view")("datetime64[D]"), statuses);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(kestrune, module)
+{
+    PyDateTime_IMPORT;
+    if (!PyDateTimeAPI)
+        throw py::error_already_set();
+    module.doc() =
+        "Delivery dates by the Kestrune date rules, as kestrune-calc gives them: a start date plus a duration "
+        "(a str with '.' as the decimal separator, an int or a float) in a unit (days, weeks, months, years, "
+        "d, w, m, y in any letter case, or none).";
+    module.def("delivery", &Delivery, py::arg("start"), py::arg("duration"), py::arg("unit"), "The delivery date (datetime.date), or None when the row has none.");
+    module.def("delivery_text", &DeliveryText, py::arg("start"), py::arg("duration"), py::arg("unit"),
+               "The delivery date as the calculator writes it ('April 5, 2024'), or None.");
+    module.def("delivery_status", &DeliveryStatus, py::arg("start"), py::arg("duration"), py::arg("unit"),
+               "kestrune-calc's status word for the row: ok, empty, overflow or invalid (None when a value is "
+               "missing).");
+    module.def("delivery_array", &DeliveryArray, py::arg("starts"), py::arg("durations"), py::arg("units"),
+               "Over whole arrays (or pandas Series): starts as datetime64[D] (or what NumPy converts to it), "
+               "durations as str, int or float values, units as one str or an array. Returns (dates, statuses): "
+               "a datetime64[D] array with NaT where there is no date, and an object array of status words with "
+               "None where a value is missing.");
+}
