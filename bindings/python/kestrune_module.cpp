@@ -28,6 +28,11 @@ namespace {
 
 constexpr std::int64_t kNaT = std::numeric_limits<std::int64_t>::min();
 
+// Contiguous, so that the loops may index the data: NumPy copies a strided
+// array into one.
+using Int64Array = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+using RealArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
 // A duration or a unit as the calculation reads it: a text, a number that is
 // written as its text, or nothing (a missing value).
 struct Cell {
@@ -51,7 +56,8 @@ Cell TextCell(const py::handle& text, KeptObjects& kept)
     return {Cell::Kind::kText, {utf8, static_cast<std::size_t>(size)}};
 }
 
-// str, int (not bool), float, None or NaN.
+// str, int (not bool), float (or another number that converts to one), None
+// or NaN.
 Cell DurationCell(const py::handle& value, KeptObjects& kept)
 {
     if (value.is_none())
@@ -60,16 +66,19 @@ Cell DurationCell(const py::handle& value, KeptObjects& kept)
         return TextCell(value, kept);
     if (PyBool_Check(value.ptr()))
         throw py::type_error("a duration is a str, an int or a float, not a bool");
-    if (PyFloat_Check(value.ptr())) {
-        const double real = PyFloat_AS_DOUBLE(value.ptr());
-        if (std::isnan(real))
-            return {};
-        return {Cell::Kind::kReal, {}, real};
-    }
     if (PyIndex_Check(value.ptr())) {
         // Any int, however large, as its decimal digits.
         const py::object digits = py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())));
         return TextCell(digits, kept);
+    }
+    // NumPy's other floating types and any number that converts to float.
+    if (Py_TYPE(value.ptr())->tp_as_number && Py_TYPE(value.ptr())->tp_as_number->nb_float) {
+        const double real = PyFloat_AsDouble(value.ptr());
+        if (real == -1.0 && PyErr_Occurred())
+            throw py::error_already_set();
+        if (std::isnan(real))
+            return {};
+        return {Cell::Kind::kReal, {}, real};
     }
     throw py::type_error("a duration is a str, an int or a float, not " +
                          std::string(py::str(py::type::handle_of(value).attr("__name__"))));
@@ -176,14 +185,14 @@ Column DurationColumn(const py::handle& values, KeptObjects& kept)
     const char kind = array.dtype().kind();
     column.cells.reserve(static_cast<std::size_t>(array.size()));
     if (kind == 'f') {
-        const auto reals = array.attr("astype")("float64").cast<py::array_t<double>>();
+        const auto reals = array.attr("astype")("float64").cast<RealArray>();
         const double* data = reals.data();
         for (py::ssize_t i = 0; i < reals.size(); ++i)
             column.cells.push_back(std::isnan(data[i]) ? Cell{} : Cell{Cell::Kind::kReal, {}, data[i]});
         return column;
     }
     if (kind == 'i') {
-        const auto integers = array.attr("astype")("int64").cast<py::array_t<std::int64_t>>();
+        const auto integers = array.attr("astype")("int64").cast<Int64Array>();
         const std::int64_t* data = integers.data();
         for (py::ssize_t i = 0; i < integers.size(); ++i)
             column.cells.push_back({Cell::Kind::kInteger, {}, 0, data[i]});
@@ -226,9 +235,10 @@ StatusCode CodeOf(cli::DeliveryStatus status)
 py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, const py::handle& units)
 {
     const py::module_ numpy = py::module_::import("numpy");
-    const py::array startDays =
-        numpy.attr("asarray")(starts, "datetime64[D]").attr("ravel")().attr("view")("int64");
-    const auto days = startDays.cast<py::array_t<std::int64_t>>();
+    const py::array startDates = numpy.attr("asarray")(starts, "datetime64[D]");
+    if (startDates.ndim() != 1)
+        throw py::value_error("starts must have one dimension");
+    const auto days = startDates.attr("view")("int64").cast<Int64Array>();
     KeptObjects kept;
     const Column durationColumn = DurationColumn(durations, kept);
     const Column unitColumn = UnitColumn(units, kept);
@@ -278,7 +288,8 @@ PYBIND11_MODULE(kestrune, module)
         "Delivery dates by the Kestrune date rules, as kestrune-calc gives them: a start date plus a duration "
         "(a str with '.' as the decimal separator, an int or a float) in a unit (days, weeks, months, years, "
         "d, w, m, y in any letter case, or none).";
-    module.def("delivery", &Delivery, py::arg("start"), py::arg("duration"), py::arg("unit"), "The delivery date (datetime.date), or None when the row has none.");
+    module.def("delivery", &Delivery, py::arg("start"), py::arg("duration"), py::arg("unit"),
+               "The delivery date (datetime.date), or None when the row has none.");
     module.def("delivery_text", &DeliveryText, py::arg("start"), py::arg("duration"), py::arg("unit"),
                "The delivery date as the calculator writes it ('April 5, 2024'), or None.");
     module.def("delivery_status", &DeliveryStatus, py::arg("start"), py::arg("duration"), py::arg("unit"),

@@ -60,7 +60,8 @@ got=$(psql_at -c "SELECT kestrune_delivery(date '2024-01-31', 1::numeric, 'month
 # extension's answers beside it and the export is run through kestrune-calc.
 "$python" "$here/random_rows.py" "$rows" --seed 19 >"$pg_work/rows.csv"
 psql_at -c "CREATE TABLE rows (id serial, start date, duration text, unit text, number numeric, real float8);"
-psql_at -c "COPY rows (start, duration, unit, number, real) FROM STDIN (FORMAT csv, HEADER, FORCE_NOT_NULL (duration, unit));" \
+psql_at -c "COPY rows (start, duration, unit, number, real)
+             FROM STDIN (FORMAT csv, HEADER, FORCE_NOT_NULL (duration, unit));" \
     <"$pg_work/rows.csv"
 for duration in duration number real; do
     psql_at -c "SET DateStyle = ISO; COPY (

@@ -7,11 +7,12 @@ exponents, texts that are not numbers, the ends of the date range and the
 shifts' limits. number holds a numeric literal, real a double's text, for the
 engines' number overloads.
 
-  random_rows.py COUNT [--seed N] [--start-texts]
+  random_rows.py COUNT [--seed N] [--starts sql|text|iso]
 
-Starts are dates an SQL date column holds (years 1 to 9999, a few beyond and
-the infinities); --start-texts adds texts that are no date at all ("2024-02-30",
-blanks), for engines that take the start as text."""
+Starts are dates an SQL date column holds (sql, the default: years 1 to 9999,
+a few beyond and the infinities); text adds texts that are no date at all
+("2024-02-30", blanks), for engines that take the start as text; iso gives
+dates of the years 1 to 9999 alone, as NumPy reads them."""
 import argparse
 import csv
 import random
@@ -32,13 +33,13 @@ NOT_STARTS = ["2024-02-30", "2023-02-29", "2024-3-15", " 2024-03-15", "2024-03-1
               "", "0000-01-01", "abcd-ef-gh", "2024/03/15", "20240315"]
 
 
-def random_start(rng, start_texts):
+def random_start(rng, starts):
     roll = rng.random()
     if roll < 0.03:
         return rng.choice(["0001-01-01", "9999-12-31", "0001-01-31", "9999-12-01", "0001-12-31", "9999-01-31"])
-    if roll < 0.04:
+    if starts != "iso" and roll < 0.04:
         return rng.choice(OUT_OF_RANGE_STARTS)
-    if start_texts and roll < 0.06:
+    if starts == "text" and roll < 0.06:
         return rng.choice(NOT_STARTS)
     year = rng.choice([rng.randint(1, 9999), rng.randint(1990, 2060), rng.randint(1, 30), rng.randint(9970, 9999)])
     month = rng.randint(1, 12)
@@ -109,7 +110,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("count", type=int)
     parser.add_argument("--seed", type=int, default=19)
-    parser.add_argument("--start-texts", action="store_true")
+    parser.add_argument("--starts", choices=["sql", "text", "iso"], default="sql")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     writer = csv.writer(sys.stdout, lineterminator="\n")
@@ -118,7 +119,7 @@ def main():
         number = numeric_literal(rng)
         if number.endswith(".") or number.endswith("-") or number in ("", "-"):
             number += "0"
-        writer.writerow([random_start(rng, args.start_texts), random_duration(rng), random_unit(rng), number,
+        writer.writerow([random_start(rng, args.starts), random_duration(rng), random_unit(rng), number,
                          real_text(rng)])
 
 

@@ -60,7 +60,7 @@ got=$(sqlite3 -batch -bail "$work/rows.db" ".load $extension" "PRAGMA trusted_sc
       "SELECT status FROM v;" "SELECT count(*) FROM t WHERE kestrune_delivery(start, duration, unit) = '2024-02-29';")
 [ "$got" = $'ok\n1' ] || fail "the index or the view with an untrusted schema: got $got"
 
-"$python" "$here/random_rows.py" "$rows" --seed 23 --start-texts >"$work/rows.csv"
+"$python" "$here/random_rows.py" "$rows" --seed 23 --starts text >"$work/rows.csv"
 sql ".import --csv $work/rows.csv rows"
 # Integers, and reals that are exact in binary, whose SQLite text is exact too.
 # Whole numbers of days and months overflow no double, so those two meet no
