@@ -3,6 +3,7 @@
 #include "cli/enginerow.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "cli/toolinput.h"
 
@@ -64,6 +65,14 @@ std::optional<std::int64_t> DeliveryDayNumberOf(const RowOutcome& outcome, std::
 
 NumberDurationText::NumberDurationText(double value)
 {
+    // A whole number below 2^53 is its own shortest text, and its digits are
+    // written far faster as an integer's ("1e+15" and "1000000000000000" are
+    // the same number). -0 keeps its sign.
+    constexpr double kWholeLimit = 9007199254740992.0;  // 2^53
+    if (std::fabs(value) < kWholeLimit && std::trunc(value) == value && !(value == 0 && std::signbit(value))) {
+        *this = NumberDurationText(static_cast<std::int64_t>(value));
+        return;
+    }
     // 32 characters hold the longest shortest form, "-2.2250738585072014e-308".
     size_ = static_cast<std::size_t>(std::to_chars(chars_.data(), chars_.data() + chars_.size(), value).ptr -
                                      chars_.data());
