@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-dev}
 shift || true
-cmake --preset "$preset" "$@" >/dev/null
+cmake --preset "$preset" "$@"
 cmake --build --preset "$preset"

@@ -8,9 +8,16 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 memory_error=99
 status=0
+command -v valgrind >/dev/null || { echo "valgrind is not installed (package valgrind)" >&2; exit 1; }
 for program in "$here"/build/tests/datelogic/datelogic_tests "$here"/build/tests/cli/cli_tests \
                "$here"/build/tests/platform/platform_tests "$here"/build/tests/tools/tools_tests; do
-  [ -x "$program" ] || continue
+  # A program that is not there (renamed, or left out of the build) would
+  # otherwise pass unchecked.
+  if [ ! -x "$program" ]; then
+    echo "no test program ${program#"$here"/}: build the dev preset first (./scripts/build.sh)" >&2
+    status=1
+    continue
+  fi
   echo "== memcheck: $(basename "$program")"
   valgrind -q --error-exitcode=$memory_error --leak-check=full --errors-for-leak-kinds=definite \
     "$program" --gtest_brief=1 >/dev/null

@@ -28,12 +28,7 @@ wait_for 300 window_titled "$title" || fail "no visible window titled '$title'"
 window=$(window_titled "$title")
 xdotool windowactivate --sync "$window"
 # The duration box has topic 9; Tab order starts elsewhere, so click it.
-geometry=$(xwininfo -id "$window")
-left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-menu=$((height - 608 - 19))
-xdotool mousemove "$((left + 113))" "$((top + menu + 290))" click --delay 0 1
+click_in_layout "$window" 113 290
 xdotool key --clearmodifiers F1
 
 wait_for 100 test -e "$work/record" || fail "F1 started no viewer"

@@ -10,8 +10,6 @@
 set -euo pipefail
 
 program=${1:?usage: startup.sh PROGRAM}
-splash_title="Kestrune Date Calculator"
-main_title="Kestrune Date Calculator by Tervanis Inc."
 
 source "$(dirname "$0")/xsession.sh"
 start_x_session
@@ -28,43 +26,15 @@ started_at=$(now_ms)
 program_pid=$!
 started+=("$program_pid")
 
-# The hold is measured from the start of the last look that missed the
-# splash (it was still absent then), never shorter than it was.
-splash=""
-missed_at=$started_at
-until checked=$(now_ms) && splash=$(window_titled "$splash_title"); do
-    missed_at=$checked
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its splash appeared"
-    (($(now_ms) - started_at < 10000)) || fail "no splash window within 10 s"
-done
-splash_at=$(now_ms)
+watch_for_splash "$program_pid" "$started_at"
 splash_cpu=$(cpu_ms "$program_pid")
-
-main=""
-until main=$(window_titled "$main_title"); do
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its main window appeared"
-    (($(now_ms) - splash_at < 20000)) || fail "no main window within 20 s of the splash"
-    sleep 0.01
-done
-main_at=$(now_ms)
+watch_for_main_window "$program_pid"
 main_cpu=$(cpu_ms "$program_pid")
-
-held=$((main_at - missed_at))
-((held >= 5000)) || fail "the main window appeared only $held ms after the splash"
-if xwininfo -id "$splash" 2>/dev/null | grep "IsViewable" >/dev/null; then
-    fail "the splash is still on screen beside the main window"
-fi
 
 echo "splash on screen after $((splash_at - started_at)) ms (target under 150 ms)"
 echo "main window after the splash: $held ms (at least 5000 ms)"
 echo "processor time during the hold: $((main_cpu - splash_cpu)) ms (target under 50 ms)"
 
-xdotool windowactivate --sync "$main"
-xdotool key alt+e
-status=0
-exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for 50 exited || fail "the program did not end after Alt+E"
-wait "$program_pid" || status=$?
-unset 'started[-1]'  # reaped: its number may belong to another process now
-((status == 0)) || { cat "$work/program.log" >&2; fail "exit code $status after &Exit"; }
+xdotool windowactivate --sync "$main_window"
+exit_with_alt_e "$program_pid"
 echo "exit code 0 after &Exit"

@@ -57,19 +57,8 @@ fi
 window=$(window_titled "$title")
 xdotool windowactivate --sync "$window"
 
-# Client-area geometry; the menu bar takes what the fixed layout (608 pixels)
-# and the status bar (19) leave of the client height.
-geometry=$(xwininfo -id "$window")
-left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-menu=$((height - 608 - 19))
-[ "$menu" -gt 0 ] || fail "unexpected client height $height"
-
 # Clicks the point (x, y) of the window's fixed layout.
-click_at() {
-    xdotool mousemove "$((left + $1))" "$((top + menu + $2))" click --delay 0 1
-}
+click_at() { click_in_layout "$window" "$1" "$2"; }
 
 click_at 113 290                   # the duration box
 xdotool key --clearmodifiers ctrl+a
@@ -136,7 +125,6 @@ snapshot() {
 
 # Each font family alone, at scale 1 and 2: the splash, the window and the
 # About box, for a look at every text whole.
-splash_title='Kestrune Date Calculator'
 for folder in dejavu liberation2 noto; do
     [ -d "/usr/share/fonts/truetype/$folder" ] || { echo "SKIP: no fonts in $folder"; continue; }
     for scale in 1 2; do

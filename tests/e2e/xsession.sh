@@ -91,6 +91,62 @@ window_titled() {
     return 1
 }
 
+splash_title="Kestrune Date Calculator"
+main_title="Kestrune Date Calculator by Tervanis Inc."
+
+# Watches the start-up of the program of PID $1, started at $2 (now_ms): its
+# splash must appear within 10 s and the main window at least 5000 ms later,
+# with the splash gone by then. The splash is looked for without pauses, and
+# the hold is timed from the start of the last look that missed it (it was
+# still absent then), so it is never measured shorter than it was. Sets
+# splash_window and splash_at (when it was first seen), main_window and
+# main_at, and held. A caller that must act at the splash (read the processor
+# time, say) calls the two halves, watch_for_splash and watch_for_main_window.
+watch_start_up() {
+    watch_for_splash "$@"
+    watch_for_main_window "$1"
+}
+
+watch_for_splash() {
+    local pid=$1 started_at=$2 checked
+    splash_missed_at=$started_at
+    until checked=$(now_ms) && splash_window=$(window_titled "$splash_title"); do
+        splash_missed_at=$checked
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its splash appeared"
+        (($(now_ms) - started_at < 10000)) || fail "no splash window within 10 s"
+    done
+    splash_at=$(now_ms)
+}
+
+watch_for_main_window() {
+    local pid=$1
+    until main_window=$(window_titled "$main_title"); do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its main window appeared"
+        (($(now_ms) - splash_at < 30000)) || fail "no main window within 30 s of the splash"
+        sleep 0.01
+    done
+    main_at=$(now_ms)
+    held=$((main_at - splash_missed_at))
+    ((held >= 5000)) || fail "the main window appeared only $held ms after the splash"
+    if xwininfo -id "$splash_window" 2>/dev/null | grep "IsViewable" >/dev/null; then
+        fail "the splash is still on screen beside the main window"
+    fi
+}
+
+# Clicks the point ($2, $3) of the fixed layout of the main window $1. The
+# layout is 608 pixels high and the status bar below it 19; the menu bar
+# above takes what they leave of the client height.
+click_in_layout() {
+    local geometry left top height menu
+    geometry=$(xwininfo -id "$1")
+    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+    height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+    menu=$((height - 608 - 19))
+    ((menu > 0)) || fail "unexpected client height $height of the main window"
+    xdotool mousemove "$((left + $2))" "$((top + menu + $3))" click --delay 0 1
+}
+
 # Ends the program of PID $1 by "&Exit" on the menu bar (Alt+E), which must
 # end it at once with exit code 0. It is reaped here, so the exit trap no
 # longer ends it.

@@ -150,8 +150,6 @@ echo "files: layout, version section, desktop entry, metainfo, icons and manual 
 
 # --- The program -------------------------------------------------------------
 
-splash_title="Kestrune Date Calculator"
-main_title="Kestrune Date Calculator by Tervanis Inc."
 help_title=$(sed -n 's:.*<title>\(.*\)</title>.*:\1:p' "$help_file" | head -n1)
 complaint_title="Kestrune Help"
 about_title="About"
@@ -170,30 +168,12 @@ started_at=$(now_ms)
 program_pid=$!
 started+=("$program_pid")
 
-# Polled without pauses, and the hold timed from the start of the last look
-# that missed the splash (it was still absent then): never shorter than it was.
-missed_at=$started_at
-until checked=$(now_ms) && window_titled "$splash_title" >/dev/null; do
-    missed_at=$checked
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its splash appeared"
-    (($(now_ms) - started_at < 10000)) || fail "no splash window within 10 s"
-done
-splash_at=$missed_at
-wait_for 300 window_titled "$main_title" || fail "no main window '$main_title'"
-main=$(window_titled "$main_title")
-held=$(($(now_ms) - splash_at))
-((held >= 5000)) || fail "the main window came $held ms after the splash, under 5000 ms"
-echo "program: main window $((splash_at - started_at + held)) ms after the start, the splash held $held ms"
+watch_start_up "$program_pid" "$started_at"
+main=$main_window
+echo "program: main window $((main_at - started_at)) ms after the start, the splash held $held ms"
 
 xdotool windowactivate --sync "$main"
-geometry=$(xwininfo -id "$main")
-left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-menu=$((height - 608 - 19))  # the fixed layout is 608 pixels high, the status bar 19
-((menu > 0)) || fail "unexpected client height $height"
-
-xdotool mousemove "$((left + 113))" "$((top + menu + 290))" click --delay 0 1  # the duration box
+click_in_layout "$main" 113 290  # the duration box
 xdotool key F1
 wait_for 100 window_titled "$help_title" || fail "F1 in the duration box opened no '$help_title' window"
 help_window=$(window_titled "$help_title")
