@@ -39,7 +39,11 @@ pg_start() {
 
     pg_work=$(mktemp -d)
     chmod 755 "$pg_work"
+    # A timeout's signal ends the script through exit, so the server is stopped too.
     trap pg_stop EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
+    trap 'exit 129' HUP
     local tree=$pg_work/tree
     mkdir -p "$tree$bindir" "$tree$sharedir/extension" "$tree$pkglibdir"
     cp "$bindir/initdb" "$bindir/pg_ctl" "$bindir/postgres" "$tree$bindir/"
