@@ -11,7 +11,8 @@ flag() { dpkg-buildflags --get "$1"; }
 ./scripts/build.sh package \
   -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" >&2
+  -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(flag LDFLAGS)" >&2
 rm -rf build-package/packages
 (cd build-package && cpack -G DEB >&2)
 debs=(build-package/packages/*.deb)
