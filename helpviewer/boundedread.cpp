@@ -2,13 +2,13 @@
 
 #include <QFile>
 
+#include "platform/regularfile.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <span>
 
 namespace helpviewer {
 namespace {
@@ -29,54 +29,46 @@ QString tooLarge(qint64 maxBytes)
 
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* failure)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *failure = systemError(errno);
+    const platform::RegularFile file(QFile::encodeName(path).constData());
+    if (file.Why() == platform::RegularFile::Refusal::kSystemError) {
+        *failure = systemError(file.SystemError());
         return std::nullopt;
     }
-    struct stat status {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &status) != 0) {
-        *failure = systemError(errno);
-    } else if (!S_ISREG(status.st_mode)) {
+    if (file.Why() == platform::RegularFile::Refusal::kNotRegular) {
         *failure = QStringLiteral("it is not a regular file");
-    } else if (status.st_size > maxBytes) {
-        *failure = tooLarge(maxBytes);
-    } else {
-        // Room for one byte more than the file holds tells a file that grew;
-        // it may grow up to one byte past the cap, which tells one too large.
-        const qsizetype limit = static_cast<qsizetype>(maxBytes) + 1;
-        QByteArray buffer(static_cast<qsizetype>(status.st_size) + 1, Qt::Uninitialized);
-        qsizetype filled = 0;
-        while (true) {
-            if (filled == buffer.size()) {
-                if (buffer.size() == limit)
-                    break;
-                buffer.resize(std::min(limit, buffer.size() * 2));
-            }
-            const ssize_t got = ::read(fd, buffer.data() + filled, static_cast<size_t>(buffer.size() - filled));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                *failure = systemError(errno);
-                filled = -1;
-                break;
-            }
-            if (got == 0)
-                break;
-            filled += got;
-        }
-        if (filled > maxBytes) {
-            *failure = tooLarge(maxBytes);
-        } else if (filled >= 0) {
-            buffer.truncate(filled);
-            bytes = std::move(buffer);
-        }
+        return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
+    if (file.Size() > static_cast<std::uint64_t>(std::max<qint64>(maxBytes, 0))) {
+        *failure = tooLarge(maxBytes);
+        return std::nullopt;
+    }
+    // Room for one byte more than the file holds tells a file that grew;
+    // it may grow up to one byte past the cap, which tells one too large.
+    const qsizetype limit = static_cast<qsizetype>(maxBytes) + 1;
+    QByteArray buffer(static_cast<qsizetype>(file.Size()) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (true) {
+        if (filled == buffer.size()) {
+            if (buffer.size() == limit)
+                break;
+            buffer.resize(std::min(limit, buffer.size() * 2));
+        }
+        const long got = file.Read(std::span(buffer.data() + filled,
+                                             static_cast<std::size_t>(buffer.size() - filled)));
+        if (got < 0) {
+            *failure = systemError(errno);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (filled > maxBytes) {
+        *failure = tooLarge(maxBytes);
+        return std::nullopt;
+    }
+    buffer.truncate(filled);
+    return buffer;
 }
 
 }  // namespace helpviewer

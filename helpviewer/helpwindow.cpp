@@ -19,6 +19,10 @@ namespace helpviewer {
 namespace {
 
 const QString kViewerTitle = QStringLiteral("Kestrune Help");
+// Lines of about 80 characters in the system's font, and each topic about one
+// control whole without scrolling; bringToFront keeps a smaller screen's
+// window within it.
+constexpr QSize kFirstSize(640, 560);
 
 void showComplaintBox(QWidget* parent, const QString& text)
 {
@@ -52,7 +56,7 @@ HelpWindow::HelpWindow(QString helpFile, ComplaintReporter reporter, QWidget* pa
 {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(kViewerTitle);
-    resize(640, 560);
+    resize(kFirstSize);
 
     browser_->setObjectName(QStringLiteral("browser"));
     browser_->setOpenLinks(false);

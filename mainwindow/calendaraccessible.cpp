@@ -1,7 +1,6 @@
 #include "mainwindow/calendaraccessible.h"
 
 #include <QAccessibleWidget>
-#include <QLocale>
 #include <QPointer>
 #include <QWindow>
 #include <array>
@@ -53,10 +52,8 @@ public:
         if (isHeader()) {
             if (kind == QAccessible::Name)
                 return calendar_->HeadingText(column());
-            if (kind == QAccessible::Description) {
-                const int weekday = (calendar_->StartOfWeek() + column()) % kColumns;  // 0 Sunday
-                return QLocale().dayName(weekday == 0 ? 7 : weekday, QLocale::LongFormat);
-            }
+            if (kind == QAccessible::Description)
+                return calendar_->WeekdayName(column());
             return {};
         }
         const int day = dayNumber();

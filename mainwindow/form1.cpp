@@ -23,6 +23,7 @@
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/layoutfit.h"
 #include "app/placement.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
@@ -62,6 +63,32 @@ int RunModal(app::Application& application, QDialog& box)
 }
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+// A face may draw its digits at different widths (text faces mostly draw
+// them at one; a machine's fallback face may not). The widest number of n
+// digits is then its widest leading digit followed by n - 1 of its widest
+// digit, so the widest year of the year box (four digits at most) is one of
+// these.
+QStringList FourDigitYearCandidates()
+{
+    QStringList years;
+    for (char lead = '1'; lead <= '9'; ++lead) {
+        for (char digit = '0'; digit <= '9'; ++digit)
+            years << QChar(lead) + QString(3, QChar(digit));
+    }
+    return years;
+}
+
+// The number among `texts` that the face of `metrics` draws widest.
+std::uint16_t WidestNumber(const QFontMetrics& metrics, const QStringList& texts)
+{
+    const auto widest = std::max_element(texts.begin(), texts.end(),
+                                         [&metrics](const QString& a, const QString& b) {
+                                             return metrics.horizontalAdvance(a) <
+                                                    metrics.horizontalAdvance(b);
+                                         });
+    return widest->toUShort();
+}
 
 }  // namespace
 
@@ -243,14 +270,22 @@ void TForm1::fitToFace()
     for (TLabel* heading : {Label6, Label1, Label2, Label5, Label7})
         app::FitLabelWithin(heading, kMargin, right);
 
+    // Each month's name with the day and the year of the most width: a date
+    // text as wide as any of that month's. The day and the year are drawn
+    // apart from the name, so they are picked apart from it.
+    const QStringList years = FourDigitYearCandidates();
+    QStringList days;
+    for (int day = 10; day <= 31; ++day)
+        days << QString::number(day);
+    const QFontMetrics dateMetrics(ebStartDate->font());
+    const std::uint16_t widestDay = WidestNumber(dateMetrics, days);
+    const std::uint16_t widestYear = WidestNumber(dateMetrics, years);
     QStringList dates;
     for (std::uint16_t month = 1; month <= 12; ++month)
-        dates << FromStd(datelogic::MakeDateString(2024, month, 30));
-    QStringList months, years;
+        dates << FromStd(datelogic::MakeDateString(widestYear, month, widestDay));
+    QStringList months;
     for (int i = 0; i < cbStartMonth->count(); ++i)
         months << cbStartMonth->itemText(i);
-    for (int year = 1000; year <= 9999; year += 1111)
-        years << QString::number(year);
     app::SpreadRow({cbStartMonth, ebStartDate, cbStartYear},
                           {app::WidthToShow(cbStartMonth, months),
                            app::WidthToShow(ebStartDate, dates),

@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/application.h"
 #include "mainwindow/helpcontext.h"
@@ -50,7 +51,12 @@ InformationBox::InformationBox(app::Application& application, QWidget* helpOwner
     text->setFont(QFont());  // the system's message font, not the window's
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         text->setMaximumWidth(screen->availableGeometry().width() / 2);
-    text->setMinimumWidth(360);
+    // Wrapped to a block of a few lines, as a message box lays out a long
+    // text, rather than to Qt's guess of 80 average characters a line. A
+    // minimum above the maximum would win over it, so half a small screen's
+    // width still bounds it.
+    constexpr int kTextWidth = 360;
+    text->setMinimumWidth(std::min(kTextWidth, text->maximumWidth()));
 
     ok_->setObjectName(QStringLiteral("OkButton"));
     help_->setObjectName(QStringLiteral("HelpButton"));

@@ -62,14 +62,18 @@ struct Grid {
     }
 };
 
-// Weekday 0 Sunday .. 6 Saturday, as Qt counts 1 Monday .. 7 Sunday.
-int QtDayOfWeek(int weekday) { return weekday == 0 ? 7 : weekday; }
+// The locale's name of weekday 0 Sunday .. 6 Saturday, which Qt counts
+// 1 Monday .. 7 Sunday.
+QString DayName(int weekday, QLocale::FormatType format)
+{
+    return QLocale().dayName(weekday == 0 ? 7 : weekday, format);
+}
 
 QString WeekdayHeading(int weekday)
 {
     static constexpr std::array<const char*, 7> kFallback = {"Sun", "Mon", "Tue", "Wed",
                                                              "Thu", "Fri", "Sat"};
-    const QString name = QLocale().dayName(QtDayOfWeek(weekday), QLocale::ShortFormat);
+    const QString name = DayName(weekday, QLocale::ShortFormat);
     return name.isEmpty() ? QString::fromLatin1(kFallback[weekday]) : name;
 }
 
@@ -171,9 +175,13 @@ int TCalendar::DayInCell(int row, int column) const
     return day >= 1 && day <= datelogic::DaysInMonth(state_.year(), state_.month()) ? day : 0;
 }
 
-QString TCalendar::HeadingText(int column) const
+int TCalendar::columnWeekday(int column) const { return (startOfWeek_ + column) % kColumns; }
+
+QString TCalendar::HeadingText(int column) const { return WeekdayHeading(columnWeekday(column)); }
+
+QString TCalendar::WeekdayName(int column) const
 {
-    return WeekdayHeading((startOfWeek_ + column) % kColumns);
+    return DayName(columnWeekday(column), QLocale::LongFormat);
 }
 
 void TCalendar::apply(datelogic::CalendarDate before, bool changed)
@@ -253,7 +261,7 @@ void TCalendar::paintBackground()
     for (int column = 0; column < kColumns; ++column) {
         const QRect cell = grid.cell(0, column);
         painter.fillRect(cell, colours.button());
-        DrawCentred(painter, cell, headingTexts_[(startOfWeek_ + column) % kColumns]);
+        DrawCentred(painter, cell, headingTexts_[columnWeekday(column)]);
     }
     drawFrame(&painter);
     painted_ = backgroundKey();

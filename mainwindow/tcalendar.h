@@ -59,6 +59,8 @@ public:
     int DayInCell(int row, int column) const;
     // The heading of a column: the locale's abbreviated weekday name.
     QString HeadingText(int column) const;
+    // The locale's full name of a column's weekday.
+    QString WeekdayName(int column) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int columnWeekday(int column) const;  // 0 Sunday .. 6 Saturday
     void apply(datelogic::CalendarDate before, bool changed);
     void selectByUser(long long day);
     void layOutTexts() const;

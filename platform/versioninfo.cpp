@@ -1,16 +1,12 @@
 #include "platform/versioninfo.h"
 
 #include "platform/elfsection.h"
+#include "platform/regularfile.h"
 #include "platform/versionblock.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <limits>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -19,61 +15,10 @@ namespace {
 
 constexpr std::size_t kMaxResource = 0xFFFF;  // a 16-bit block length
 
-class OpenFile {
-public:
-    explicit OpenFile(const char* path)
-    {
-        if (path == nullptr)
-            return;
-        // Not blocking, so that a named pipe in place of the file cannot
-        // stall the caller; only regular files are read.
-        fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
-            size_ = static_cast<std::uint64_t>(st.st_size);
-        else
-            Close();
-    }
-    ~OpenFile() { Close(); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    std::uint64_t Size() const { return size_; }
-
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const
-    {
-        std::size_t done = 0;
-        while (done < out.size()) {
-            if (offset + done > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-                return false;
-            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;  // an error, or the file ended early
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    void Close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-};
-
 // The checked resource of the file, or nothing.
 std::optional<std::vector<std::uint8_t>> ReadResource(const char* fileName)
 {
-    const OpenFile file(fileName);
+    const RegularFile file(fileName);
     if (!file.IsOpen())
         return std::nullopt;
     const elf::ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {

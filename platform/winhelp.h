@@ -13,7 +13,11 @@ inline constexpr std::uint32_t kHelpTopic = 1;     // data: the topic number
 inline constexpr std::uint32_t kHelpContents = 3;  // data: 0
 
 // owner: the native id of the asking window (0 when none). Returns whether
-// the request could be handed on; callers do not look at it.
+// the viewer was started: false when no help file is named, for an unknown
+// command, and when the viewer program cannot be run (missing, not
+// executable, or no program at all). The window reports a false result to
+// the user; what the viewer finds later (a missing help file or topic) it
+// reports itself.
 bool WinHelpA(std::uintptr_t owner, const char* helpFile, std::uint32_t command,
               std::uintptr_t data);
 

@@ -7,12 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/layoutfit.h"
 #include "app/placement.h"
 #include "platform/versioninfo.h"
 #include "shell/artwork.h"
@@ -118,27 +117,16 @@ TAboutBox::TAboutBox(app::Application& application, ProgramFileSource programFil
 
 void TAboutBox::FormCreate()
 {
+    using Outcome = platform::FileVersionLookup::Outcome;
     const std::optional<std::string> file = programFile_();
-    std::uint32_t handle = 0;
-    const std::uint32_t size =
-        file ? platform::GetFileVersionInfoSizeA(file->c_str(), &handle) : 0;
-    if (size == 0) {
+    const platform::FileVersionLookup found =
+        file ? platform::FileVersionValue(*file, kFileVersionPath) : platform::FileVersionLookup{};
+    if (found.outcome == Outcome::kNoResource)
         Version->setText(QStringLiteral("No FileVersionInfo found"));
-        return;
-    }
-    std::vector<unsigned char> block(size);
-    if (!platform::GetFileVersionInfoA(file->c_str(), 0, size, block.data()))
-        return;  // a failed read counts as a failed look-up
-    void* value = nullptr;
-    std::uint32_t length = 0;
-    if (platform::VerQueryValueA(block.data(), kFileVersionPath, &value, &length) &&
-        value != nullptr) {
-        const auto* text = static_cast<const char*>(value);
-        Version->setText(QStringLiteral("FileVersion ") +
-                         FromCodePage1252(std::string_view(text, strnlen(text, length))));
-    }
+    else if (found.outcome == Outcome::kFound)
+        Version->setText(QStringLiteral("FileVersion ") + FromCodePage1252(found.value));
+    // A resource without the value (or a failed copy) leaves the label as it is.
 }
-
 
 void TAboutBox::OKButtonClick() { done(QDialog::Accepted); }
 

@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/fonts.h"
+#include "app/layoutfit.h"
 #include "app/placement.h"
 #include "shell/artwork.h"
 #include "shell/messagewait.h"

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
+
+#include <elf.h>
 
 namespace {
 
@@ -33,17 +36,45 @@ void Put(std::vector<std::uint8_t>& b, std::size_t at, std::size_t width, std::u
         b[at + i] = static_cast<std::uint8_t>(v & 0xFF);
 }
 
+// A field of the file header or of a section header: where it lies in its
+// structure and how wide it is.
+struct Field {
+    std::size_t at;
+    std::size_t width;
+};
+constexpr Field kMachine{offsetof(Elf64_Ehdr, e_machine), sizeof(Elf64_Half)};
+constexpr Field kHeaderTable{offsetof(Elf64_Ehdr, e_shoff), sizeof(Elf64_Off)};
+constexpr Field kHeaderSize{offsetof(Elf64_Ehdr, e_shentsize), sizeof(Elf64_Half)};
+constexpr Field kHeaderCount{offsetof(Elf64_Ehdr, e_shnum), sizeof(Elf64_Half)};
+constexpr Field kNameTableIndex{offsetof(Elf64_Ehdr, e_shstrndx), sizeof(Elf64_Half)};
+constexpr Field kName{offsetof(Elf64_Shdr, sh_name), sizeof(Elf64_Word)};
+constexpr Field kType{offsetof(Elf64_Shdr, sh_type), sizeof(Elf64_Word)};
+constexpr Field kOffset{offsetof(Elf64_Shdr, sh_offset), sizeof(Elf64_Off)};
+constexpr Field kSize{offsetof(Elf64_Shdr, sh_size), sizeof(Elf64_Xword)};
+constexpr Field kLink{offsetof(Elf64_Shdr, sh_link), sizeof(Elf64_Word)};
+
 struct Elf64 {
     explicit Elf64(std::vector<std::uint8_t>& bytes) : b(bytes) {}
-    std::size_t Shoff() const { return Get(b, 0x28, 8); }
-    std::size_t Count() const { return Get(b, 0x3C, 2); }
-    std::size_t StringsIndex() const { return Get(b, 0x3E, 2); }
-    std::size_t Header(std::size_t i) const { return Shoff() + 64 * i; }
+    std::uint64_t Get(Field field) const { return ::Get(b, field.at, field.width); }
+    void Put(Field field, std::uint64_t v) { ::Put(b, field.at, field.width, v); }
+    // A field of section i's header.
+    std::uint64_t Get(std::size_t i, Field field) const
+    {
+        return ::Get(b, Header(i) + field.at, field.width);
+    }
+    void Put(std::size_t i, Field field, std::uint64_t v)
+    {
+        ::Put(b, Header(i) + field.at, field.width, v);
+    }
+    std::size_t Shoff() const { return Get(kHeaderTable); }
+    std::size_t Count() const { return Get(kHeaderCount); }
+    std::size_t StringsIndex() const { return Get(kNameTableIndex); }
+    std::size_t Header(std::size_t i) const { return Shoff() + sizeof(Elf64_Shdr) * i; }
     // The index of the section whose contents start at `offset`.
     std::size_t IndexAt(std::uint64_t offset) const
     {
         for (std::size_t i = 1; i < Count(); ++i)
-            if (Get(b, Header(i) + 24, 8) == offset && Get(b, Header(i) + 4, 4) != 8)
+            if (Get(i, kOffset) == offset && Get(i, kType) != SHT_NOBITS)
                 return i;
         ADD_FAILURE() << "no section at " << offset;
         return 0;
@@ -145,59 +176,66 @@ struct Damage {
     std::function<void(Elf64&, std::size_t ours)> apply;
 };
 
+// An offset that wraps past the top of 64 bits when `size` is added to it.
+constexpr std::uint64_t WrapsWith(std::uint64_t size) { return ~0ull - size + 2; }
+
 const Damage kDamages[] = {
-    {"not ELF", [](Elf64& e, std::size_t) { e.b[1] = 'X'; }},
-    {"unknown class", [](Elf64& e, std::size_t) { e.b[4] = 3; }},
-    {"32-bit class", [](Elf64& e, std::size_t) { e.b[4] = 1; }},
-    {"unknown byte order", [](Elf64& e, std::size_t) { e.b[5] = 0; }},
-    {"big-endian", [](Elf64& e, std::size_t) { e.b[5] = 2; }},
-    {"another machine", [](Elf64& e, std::size_t) { Put(e.b, 0x12, 2, 183); }},
-    {"header table beyond the file", [](Elf64& e, std::size_t) { Put(e.b, 0x28, 8, e.b.size()); }},
-    {"header table offset wraps", [](Elf64& e, std::size_t) { Put(e.b, 0x28, 8, ~0ull - 63); }},
-    {"no header table", [](Elf64& e, std::size_t) { Put(e.b, 0x28, 8, 0); }},
-    {"headers too small", [](Elf64& e, std::size_t) { Put(e.b, 0x3A, 2, 63); }},
-    {"more headers than the file holds", [](Elf64& e, std::size_t) { Put(e.b, 0x3C, 2, 0xFEFF); }},
+    {"not ELF", [](Elf64& e, std::size_t) { e.b[EI_MAG1] = 'X'; }},
+    {"unknown class", [](Elf64& e, std::size_t) { e.b[EI_CLASS] = ELFCLASSNUM; }},
+    {"32-bit class", [](Elf64& e, std::size_t) { e.b[EI_CLASS] = ELFCLASS32; }},
+    {"unknown byte order", [](Elf64& e, std::size_t) { e.b[EI_DATA] = ELFDATANONE; }},
+    {"big-endian", [](Elf64& e, std::size_t) { e.b[EI_DATA] = ELFDATA2MSB; }},
+    {"another machine", [](Elf64& e, std::size_t) { e.Put(kMachine, EM_AARCH64); }},
+    {"header table beyond the file", [](Elf64& e, std::size_t) { e.Put(kHeaderTable, e.b.size()); }},
+    {"header table offset wraps",
+     [](Elf64& e, std::size_t) { e.Put(kHeaderTable, WrapsWith(sizeof(Elf64_Shdr))); }},
+    {"no header table", [](Elf64& e, std::size_t) { e.Put(kHeaderTable, 0); }},
+    {"headers too small", [](Elf64& e, std::size_t) { e.Put(kHeaderSize, sizeof(Elf64_Shdr) - 1); }},
+    // The largest count below the reserved indices.
+    {"more headers than the file holds",
+     [](Elf64& e, std::size_t) { e.Put(kHeaderCount, SHN_LORESERVE - 1); }},
+    // A count of 0 says the count is section 0's size.
     {"extended count of zero",
      [](Elf64& e, std::size_t) {
-         Put(e.b, 0x3C, 2, 0);
-         Put(e.b, e.Header(0) + 32, 8, 0);
+         e.Put(kHeaderCount, 0);
+         e.Put(0, kSize, 0);
      }},
     {"extended count too large",
      [](Elf64& e, std::size_t) {
-         Put(e.b, 0x3C, 2, 0);
-         Put(e.b, e.Header(0) + 32, 8, 1ull << 60);
+         e.Put(kHeaderCount, 0);
+         e.Put(0, kSize, 1ull << 60);
      }},
-    {"name table index past the table", [](Elf64& e, std::size_t) { Put(e.b, 0x3E, 2, e.Count()); }},
-    {"name table index zero", [](Elf64& e, std::size_t) { Put(e.b, 0x3E, 2, 0); }},
+    {"name table index past the table", [](Elf64& e, std::size_t) { e.Put(kNameTableIndex, e.Count()); }},
+    {"name table index zero", [](Elf64& e, std::size_t) { e.Put(kNameTableIndex, 0); }},
+    // SHN_XINDEX says the index is section 0's link.
     {"extended name table index past the table",
      [](Elf64& e, std::size_t) {
-         Put(e.b, 0x3E, 2, 0xFFFF);
-         Put(e.b, e.Header(0) + 40, 4, 0xFFFFFFFF);
+         e.Put(kNameTableIndex, SHN_XINDEX);
+         e.Put(0, kLink, 0xFFFFFFFF);
      }},
     {"name table beyond the file",
-     [](Elf64& e, std::size_t) { Put(e.b, e.Header(e.StringsIndex()) + 24, 8, e.b.size()); }},
+     [](Elf64& e, std::size_t) { e.Put(e.StringsIndex(), kOffset, e.b.size()); }},
     {"name table without contents",
-     [](Elf64& e, std::size_t) { Put(e.b, e.Header(e.StringsIndex()) + 4, 4, 8); }},
+     [](Elf64& e, std::size_t) { e.Put(e.StringsIndex(), kType, SHT_NOBITS); }},
     {"name cut before its terminator",
      [](Elf64& e, std::size_t ours) {
-         const std::uint64_t name = Get(e.b, e.Header(ours), 4);
-         Put(e.b, e.Header(e.StringsIndex()) + 32, 8, name + kSection.size());
+         e.Put(e.StringsIndex(), kSize, e.Get(ours, kName) + kSection.size());
      }},
     {"name offset past the name table",
-     [](Elf64& e, std::size_t ours) { Put(e.b, e.Header(ours), 4, 0xFFFFFFFF); }},
+     [](Elf64& e, std::size_t ours) { e.Put(ours, kName, 0xFFFFFFFF); }},
     {"contents beyond the file",
-     [](Elf64& e, std::size_t ours) { Put(e.b, e.Header(ours) + 24, 8, e.b.size() - 2); }},
+     [](Elf64& e, std::size_t ours) { e.Put(ours, kOffset, e.b.size() - 2); }},
     {"contents offset wraps",
-     [](Elf64& e, std::size_t ours) { Put(e.b, e.Header(ours) + 24, 8, ~0ull - 15); }},
-    {"size wraps", [](Elf64& e, std::size_t ours) { Put(e.b, e.Header(ours) + 32, 8, ~0ull); }},
-    {"no contents in the file", [](Elf64& e, std::size_t ours) { Put(e.b, e.Header(ours) + 4, 4, 8); }},
+     [](Elf64& e, std::size_t ours) { e.Put(ours, kOffset, WrapsWith(e.Get(ours, kSize))); }},
+    {"size wraps", [](Elf64& e, std::size_t ours) { e.Put(ours, kSize, ~0ull); }},
+    {"no contents in the file", [](Elf64& e, std::size_t ours) { e.Put(ours, kType, SHT_NOBITS); }},
 };
 
 TEST(ElfSection, DamagedHeadersFindNothing)
 {
     const std::vector<std::uint8_t> good = ReadFile(KESTRUNE_FIXTURE_E4);
-    ASSERT_EQ(good[4], 2) << "the checks below assume a 64-bit fixture";
-    ASSERT_EQ(good[5], 1) << "the checks below assume a little-endian fixture";
+    ASSERT_EQ(good[EI_CLASS], ELFCLASS64) << "the checks below assume a 64-bit fixture";
+    ASSERT_EQ(good[EI_DATA], ELFDATA2LSB) << "the checks below assume a little-endian fixture";
     const auto section = FindSection(good, kSection);
     ASSERT_TRUE(section);
     std::vector<std::uint8_t> scratch = good;
@@ -220,11 +258,11 @@ TEST(ElfSection, SectionShorterThanItsResourceHoldsNone)
     const auto section = FindSection(bytes, kSection);
     ASSERT_TRUE(section);
     Elf64 elf(bytes);
-    const std::size_t sizeField = elf.Header(elf.IndexAt(section->offset)) + 32;
+    const std::size_t sizeField = elf.Header(elf.IndexAt(section->offset)) + kSize.at;
     const testfiles::TempFile file(bytes);
     for (std::uint64_t size = 0; size < section->size; ++size) {
-        std::vector<std::uint8_t> field(8);
-        Put(field, 0, 8, size);
+        std::vector<std::uint8_t> field(kSize.width);
+        Put(field, 0, kSize.width, size);
         file.Patch(sizeField, field);
         ASSERT_EQ(platform::GetFileVersionInfoSizeA(file.Name().c_str(), nullptr), 0u) << size;
     }
@@ -236,10 +274,10 @@ TEST(ElfSection, ReadsCountAndNameTableFromSectionZeroWhenExtended)
     const auto expected = FindSection(bytes, kSection);
     ASSERT_TRUE(expected);
     Elf64 elf(bytes);
-    Put(bytes, elf.Header(0) + 32, 8, elf.Count());
-    Put(bytes, elf.Header(0) + 40, 4, elf.StringsIndex());
-    Put(bytes, 0x3C, 2, 0);
-    Put(bytes, 0x3E, 2, 0xFFFF);
+    elf.Put(0, kSize, elf.Count());
+    elf.Put(0, kLink, elf.StringsIndex());
+    elf.Put(kHeaderCount, 0);
+    elf.Put(kNameTableIndex, SHN_XINDEX);
     const auto found = FindSection(bytes, kSection);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->offset, expected->offset);

@@ -3,6 +3,7 @@
 // QT_SCALE_FACTOR=2 on the offscreen platform's 800 x 600 screen, which
 // leaves 400 x 300 pixels for the windows' own sizes.
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/informationbox.h"
 #include "app/placement.h"
 #include "shell/about.h"
 #include "shell/splash1.h"
@@ -20,6 +22,7 @@ private slots:
     void centredOnArea_data();
     void centredOnArea();
     void windowsOpenWithTheirCaptionOnTheScreen();
+    void informationBoxWrapsWithinHalfTheScreen();
 };
 
 void PlacementTest::centredOnArea_data()
@@ -84,6 +87,19 @@ void PlacementTest::windowsOpenWithTheirCaptionOnTheScreen()
         ++checked;
     }
     QCOMPARE(checked, 4);
+}
+
+void PlacementTest::informationBoxWrapsWithinHalfTheScreen()
+{
+    app::Application application;
+    QWidget owner;
+    mainwindow::InformationBox box(application, &owner, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("InformationText"));
+    QVERIFY(text != nullptr);
+    const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    QVERIFY2(text->width() <= half, qPrintable(QStringLiteral("%1 > %2").arg(text->width()).arg(half)));
 }
 
 QTEST_MAIN(PlacementTest)

@@ -1,5 +1,6 @@
-// Every text of every window, measured against the box it is drawn in, in
-// the face the program picks from the fonts installed. ctest runs this once
+// Every text of every window, measured against the box it is drawn in and
+// found in the pixels it is painted with, in the face the program picks from
+// the fonts installed. ctest runs this once
 // per font family, each with a fontconfig file that names one font folder,
 // at scale 1 and at QT_SCALE_FACTOR=2:
 //   KESTRUNE_FONT_FOLDER   the one folder; the run is skipped without it
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -27,6 +29,9 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 #include "app/application.h"
 #include "app/fonts.h"
@@ -278,6 +283,143 @@ QString ReportOf(const Findings& findings)
     return findings.faults.join(u'\n');
 }
 
+// The same texts seen the other way round: each text-bearing control painted
+// by Qt, with its text and without, the pixels that differ being the text's
+// ink. Painted once more with room to spare, that is the text's whole ink; at
+// the control's own size it must be just as large (nothing cut off) and lie
+// inside the frame, which the painted pixels show too. Nothing here asks the
+// style where a text goes, so a margin that the checks above and the program
+// both get wrong still shows.
+class InkCheck {
+public:
+    Findings check(QWidget* window)
+    {
+        findings_ = {};
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget->isVisibleTo(window))
+                checkControl(widget);
+        }
+        return findings_;
+    }
+
+private:
+    using ShowText = std::function<void(const QString&)>;
+
+    // More room than any text here lacks, in even pixels so that a centred
+    // text keeps its place within a pixel.
+    static constexpr int kRoom = 200;
+
+    void checkControl(QWidget* widget)
+    {
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // A wrapped text takes another shape with more room.
+            if (!label->text().isEmpty() && !label->wordWrap())
+                checkText(label, label->text(), [label](const QString& text) { label->setText(text); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (!edit->text().isEmpty())
+                checkText(edit, edit->text(), [edit](const QString& text) { edit->setText(text); });
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            // An editable box shows its text in its line edit, checked on its own.
+            if (combo->isEditable())
+                return;
+            const QSignalBlocker blocker(combo);
+            const int shown = combo->currentIndex();
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                checkText(combo, combo->itemText(i),
+                          [combo, i](const QString& text) { combo->setItemText(i, text); });
+            }
+            combo->setCurrentIndex(shown);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                checkText(list, item->text(), [item](const QString& text) { item->setText(text); });
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (!button->text().isEmpty())
+                checkText(button, button->text(),
+                          [button](const QString& text) { button->setText(text); });
+        }
+    }
+
+    static QImage painted(QWidget* widget) { return widget->grab().toImage(); }
+
+    // The smallest rectangle holding every pixel in which the two differ.
+    static QRect difference(const QImage& a, const QImage& b)
+    {
+        QRect box;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    }
+
+    // The frame's width as painted: the pixels from an edge, along the row
+    // through the text, before the colour behind the text begins.
+    static int frameWidth(const QImage& blank, const QRect& ink)
+    {
+        const int y = ink.center().y();
+        const QRgb inside = blank.pixel(ink.center());
+        int left = 0;
+        while (left < ink.left() && blank.pixel(left, y) != inside)
+            ++left;
+        int right = 0;
+        while (right < blank.width() - 1 - ink.right() &&
+               blank.pixel(blank.width() - 1 - right, y) != inside)
+            ++right;
+        return std::min(left, right);
+    }
+
+    void checkText(QWidget* control, const QString& text, const ShowText& show)
+    {
+        ++findings_.measured;
+        const QSignalBlocker blocker(control);
+        const QImage withText = painted(control);
+        show(QString());
+        const QImage blank = painted(control);
+
+        const QRect own = control->geometry();
+        const QSize maximum = control->maximumSize();
+        control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        control->resize(own.size() + QSize(kRoom, kRoom));
+        const QImage roomyBlank = painted(control);
+        show(text);
+        const QImage roomy = painted(control);
+        control->setMaximumSize(maximum);
+        control->setGeometry(own);
+
+        const QRect ink = difference(withText, blank);
+        const QRect whole = difference(roomy, roomyBlank);
+        if (whole.isEmpty()) {
+            fault(control, text, QStringLiteral("no ink painted"));
+        } else if (ink.size() != whole.size()) {
+            fault(control, text,
+                  QStringLiteral("ink %1 at its size, %2 with room").arg(Rect(ink), Rect(whole)));
+        } else {
+            const int frame = frameWidth(blank, ink);
+            const QRect inside = blank.rect().adjusted(frame, frame, -frame, -frame);
+            if (!inside.contains(ink))
+                fault(control, text,
+                      QStringLiteral("ink %1 at (%2,%3) reaches the frame %4 of %5")
+                          .arg(Rect(ink))
+                          .arg(ink.x())
+                          .arg(ink.y())
+                          .arg(frame)
+                          .arg(Rect(blank.rect())));
+        }
+    }
+
+    void fault(const QWidget* widget, const QString& text, const QString& why)
+    {
+        findings_.faults << Describe(widget, text) + QStringLiteral(": ") + why;
+    }
+
+    Findings findings_;
+};
+
 }  // namespace
 
 class TextFitTest : public QObject {
@@ -292,7 +434,9 @@ private slots:
     void helpViewer();
 
 private:
-    void expectWhole(QWidget* window, int atLeast);
+    // Every text of the window fits its box, by the measures and by the ink;
+    // at least that many texts of each were checked.
+    void expectWhole(QWidget* window, int atLeast, int inkAtLeast);
 
     QString expectedFace_;
     app::Application application_;  // with the standard error report
@@ -309,13 +453,16 @@ void TextFitTest::initTestCase()
           qPrintable(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"))));
 }
 
-void TextFitTest::expectWhole(QWidget* window, int atLeast)
+void TextFitTest::expectWhole(QWidget* window, int atLeast, int inkAtLeast)
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const Findings findings = Walker(expectedFace_).walk(window);
     QVERIFY2(findings.faults.isEmpty(), qPrintable(ReportOf(findings)));
     QVERIFY2(findings.measured >= atLeast, qPrintable(QString::number(findings.measured)));
+    const Findings ink = InkCheck().check(window);
+    QVERIFY2(ink.faults.isEmpty(), qPrintable(ReportOf(ink)));
+    QVERIFY2(ink.measured >= inkAtLeast, qPrintable(QString::number(ink.measured)));
 }
 
 void TextFitTest::mainWindow()
@@ -323,14 +470,15 @@ void TextFitTest::mainWindow()
     // The widest date texts: the longest month name with a two-digit day.
     TForm1 form(application_, {2024, 9, 30}, '.');
     // 6 labels, 12 months, 2 date boxes, 1 duration, 4 units, 3 buttons,
-    // 2 x 8 calendar texts, 3 menus.
-    expectWhole(&form, 45);
+    // 2 x 8 calendar texts, 3 menus; by the ink the same but the calendars
+    // and menus, with the year box's line edit.
+    expectWhole(&form, 45, 30);
 }
 
 void TextFitTest::splash()
 {
     TSplash splash(application_);
-    expectWhole(&splash, 10);  // the title and nine memo lines
+    expectWhole(&splash, 10, 1);  // the title and nine memo lines; the title
 }
 
 void TextFitTest::aboutBox()
@@ -338,13 +486,13 @@ void TextFitTest::aboutBox()
     // The longest version text: the one for a program file without any.
     TAboutBox box(application_, [] { return std::string("/nonexistent/kestrune"); });
     QCOMPARE(box.Version->text(), QStringLiteral("No FileVersionInfo found"));
-    expectWhole(&box, 6);
+    expectWhole(&box, 6, 5);
 }
 
 void TextFitTest::informationBox()
 {
     mainwindow::InformationBox box(application_, nullptr, nullptr);
-    expectWhole(&box, 3);
+    expectWhole(&box, 3, 2);  // the text and two buttons; by the ink the buttons
 }
 
 void TextFitTest::errorReport()
@@ -356,9 +504,12 @@ void TextFitTest::errorReport()
         QVERIFY(box != nullptr);
         seen = true;
         const Findings findings = Walker(expectedFace_).walk(box);
+        const Findings ink = InkCheck().check(box);
         box->close();
         QVERIFY2(findings.faults.isEmpty(), qPrintable(ReportOf(findings)));
         QVERIFY(findings.measured >= 2);  // the message and "OK"
+        QVERIFY2(ink.faults.isEmpty(), qPrintable(ReportOf(ink)));
+        QVERIFY(ink.measured >= 1);  // "OK"; the message is wrapped
     });
     application_.ShowErrorReport(QStringLiteral("'2025 ' is not a valid integer value"));
     QVERIFY(seen);
@@ -371,7 +522,7 @@ void TextFitTest::helpViewer()
                                       QFAIL(qPrintable(complaint));
                                   });
     QVERIFY(window.showRequest(helpviewer::HelpRequest::ForContents()));
-    expectWhole(&window, 3);  // the tool bar's three buttons
+    expectWhole(&window, 3, 3);  // the tool bar's three buttons
 }
 
 QTEST_MAIN(TextFitTest)

@@ -26,6 +26,43 @@ fs::path viewerBesideThisProgram()
     return fs::read_symlink("/proc/self/exe").parent_path() / "kestrune-help";
 }
 
+struct ProbeRun {
+    int status = -1;  // the exit code; -1 when it did not exit
+    std::string output;
+};
+
+// Runs a program with its standard output captured, or with all three
+// standard streams closed.
+ProbeRun RunProbe(const fs::path& program, bool closedStreams)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(output[0]);
+        if (closedStreams) {
+            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, output[1]})
+                close(fd);
+        } else {
+            dup2(output[1], STDOUT_FILENO);
+            close(output[1]);
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    close(output[1]);
+    ProbeRun run;
+    char buffer[512];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    close(output[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
 class WinHelpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +170,95 @@ TEST_F(WinHelpTest, ViewerReadsNothingFromTheCallersStandardInput)
     std::ifstream in(record_.string() + ".stdin");
     const std::string input{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(input, "/dev/null");
+}
+
+// What the help call says when it runs beside each of these as its viewer,
+// in a program whose standard streams are open or all closed (the pipe that
+// reports a failed start then takes their numbers).
+TEST_F(WinHelpTest, ReportsAViewerThatCannotBeRunAsAFailure)
+{
+    enum class Viewer { kRecorder, kEmptyFile, kTextWithoutInterpreter, kMissingInterpreter,
+                        kFolder, kNotExecutable };
+    struct Case {
+        const char* name;
+        Viewer viewer;
+        bool closedStreams;
+        bool started;
+    };
+    const Case cases[] = {
+        {"the recorder", Viewer::kRecorder, false, true},
+        {"the recorder, streams closed", Viewer::kRecorder, true, true},
+        {"an empty executable file", Viewer::kEmptyFile, false, false},
+        {"executable text without #!", Viewer::kTextWithoutInterpreter, false, false},
+        {"executable text without #!, streams closed", Viewer::kTextWithoutInterpreter, true, false},
+        {"a script whose interpreter is missing", Viewer::kMissingInterpreter, false, false},
+        {"a folder", Viewer::kFolder, false, false},
+        {"the recorder without execute permission", Viewer::kNotExecutable, false, false},
+    };
+    const fs::path shellRan = folder_ / "shell-ran";
+    int checked = 0;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const fs::path place = folder_ / std::to_string(checked);
+        fs::create_directory(place);
+        const fs::path probe = place / "probe";
+        fs::copy_file(KESTRUNE_WINHELP_PROBE, probe);
+        const fs::path viewer = place / "kestrune-help";
+        switch (each.viewer) {
+        case Viewer::kRecorder:
+        case Viewer::kNotExecutable:
+            fs::copy_file(viewerBesideThisProgram(), viewer);
+            break;
+        case Viewer::kEmptyFile:
+            std::ofstream{viewer};
+            break;
+        case Viewer::kTextWithoutInterpreter:
+            std::ofstream{viewer} << "touch " << shellRan << '\n';
+            break;
+        case Viewer::kMissingInterpreter:
+            std::ofstream{viewer} << "#!/nowhere/interpreter\n";
+            break;
+        case Viewer::kFolder:
+            fs::create_directory(viewer);
+            break;
+        }
+        const fs::perms execute = each.viewer == Viewer::kNotExecutable
+                                      ? fs::perms::owner_read
+                                      : fs::perms::owner_all;
+        fs::permissions(viewer, execute);
+        fs::remove(record_);
+
+        const ProbeRun run = RunProbe(probe, each.closedStreams);
+        EXPECT_EQ(run.status, each.started ? 0 : 1);
+        const std::vector<std::string> expected = {viewer.string(), "--contents", "--",
+                                                   "/nowhere/kestrune.hlp"};
+        if (each.started) {
+            EXPECT_EQ(recordedArguments(), expected);
+        }
+#ifdef KESTRUNE_HELP_REPORT_PROBE
+        // The window's own request: a failed start reaches the user as the
+        // error report.
+        if (!each.closedStreams) {
+            const fs::path windowProbe = place / "window-probe";
+            fs::copy_file(KESTRUNE_HELP_REPORT_PROBE, windowProbe);
+            fs::remove(record_);
+            const ProbeRun window = RunProbe(windowProbe, false);
+            EXPECT_EQ(window.status, 0);
+            if (each.started) {
+                EXPECT_EQ(window.output, "");
+                EXPECT_EQ(recordedArguments(), expected);
+            } else {
+                EXPECT_EQ(window.output.rfind("Cannot show help: the help viewer " + viewer.string(), 0), 0U)
+                    << window.output;
+            }
+        }
+#endif
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+    // No shell ran the text as a script in the viewer's stead.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(shellRan));
 }
 
 TEST_F(WinHelpTest, UnknownCommandStartsNothing)
