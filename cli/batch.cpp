@@ -6,20 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "cli/exitcodes.h"
 #include "cli/messages.h"
+#include "cli/partscheduler.h"
 #include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
 
@@ -428,6 +426,18 @@ struct PartResult {
     OutputBuffer output;
 };
 
+// The output bytes reserved for a part of partBytes input bytes, so that its
+// buffer is seldom copied to grow. A row gains its added columns: the
+// generated orders grow 1.53 times, 1.56 with the reason column; 2.25 times
+// leaves room for shorter rows, which gain the same bytes on less input.
+// Capped, as every part ahead of the writer holds its buffer at once: past
+// the cap (parts of about 28 MiB) a buffer grows by doubling.
+std::size_t PartOutputReserve(std::size_t partBytes)
+{
+    constexpr std::size_t kReserveCap = std::size_t{64} << 20;  // 64 MiB
+    return std::min(2 * partBytes + partBytes / 4, kReserveCap);
+}
+
 // The first offset at or after from that begins a line: after an LF, or
 // after a CR that no LF follows.
 std::optional<std::uint64_t> NextLineStart(int fd, std::uint64_t from, std::uint64_t fileSize, std::string& error)
@@ -480,16 +490,13 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t part
 
     const std::size_t partCount = static_cast<std::size_t>((fileSize - dataStart + partBytes - 1) / partBytes);
     const auto nominalBegin = [&](std::size_t part) { return dataStart + part * std::uint64_t{partBytes}; };
-    // Parts ahead of the writer, so that memory stays bounded.
-    const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+    // Each part's output is kept until the writer reaches it, so the parts
+    // ahead of it are bounded: two per thread keep every thread busy while
+    // the writer waits for the slowest.
+    const std::size_t ahead = 2 * static_cast<std::size_t>(jobs);
+    const std::size_t outputReserve = PartOutputReserve(partBytes);
 
-    std::mutex mutex;
-    std::condition_variable changed;
     std::vector<std::unique_ptr<PartResult>> results(partCount);
-    std::size_t nextPart = 0;
-    std::size_t written = 0;
-    bool stopping = false;
-
     const auto convertPart = [&](std::size_t part) {
         auto result = std::make_unique<PartResult>();
         const std::uint64_t from = nominalBegin(part);
@@ -497,74 +504,44 @@ int RunOnThreads(int fd, std::uint64_t fileSize, unsigned jobs, std::size_t part
         const auto start = part == 0 ? std::optional<std::uint64_t>(dataStart) : NextLineStart(fd, from, fileSize, error);
         if (!start) {
             result->pump.failure = Failure{kExitIoError, 0, error};
-            return result;
+            results[part] = std::move(result);
+            return;
         }
         result->assumedStart = *start;
-        // A row grows by its added columns, so a part's output is about
-        // twice its input; reserved at once, it is never copied to grow.
-        result->output.reserve(std::min(2 * partBytes + (partBytes >> 2), std::size_t{64} << 20));
+        result->output.reserve(outputReserve);
         RowFormat partFormat = format;
         RecordPump pump(partFormat, result->output);
         ByteReader reader = ByteReader::FromOffset(fd, *start);
         const std::uint64_t stop = part + 1 == partCount ? kNoStop : nominalBegin(part + 1);
         result->pump = pump.run(reader, *start, stop, [] { return true; });
-        return result;
-    };
-    const auto work = [&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return stopping || nextPart >= partCount || nextPart < written + window; });
-            if (stopping || nextPart >= partCount)
-                return;
-            const std::size_t part = nextPart++;
-            lock.unlock();
-            auto result = convertPart(part);
-            lock.lock();
-            results[part] = std::move(result);
-            changed.notify_all();
-        }
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned i = 0; i < jobs; ++i)
-        workers.emplace_back(work);
-    const auto stopWorkers = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        changed.notify_all();
-        workers.clear();  // joins
+        results[part] = std::move(result);
     };
 
     std::uint64_t expectedStart = dataStart;
-    for (std::size_t part = 0; part < partCount; ++part) {
-        std::unique_ptr<PartResult> result;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return results[part] != nullptr; });
-            result = std::move(results[part]);
-        }
+    // Set when a part cannot be written as converted: what the run ends with.
+    std::optional<int> stoppedWith;
+    bool resumeInOrder = false;
+    const auto deliverPart = [&](std::size_t part) {
+        const std::unique_ptr<PartResult> result = std::move(results[part]);
         if (result->assumedStart != expectedStart) {
             // The part began inside a quoted field that holds a line end:
             // the rest is read in order from where the rows really resume.
-            stopWorkers();
-            return RunOnOneThread(ByteReader::FromOffset(fd, expectedStart), expectedStart, line, format, out, err);
+            resumeInOrder = true;
+            return false;
         }
         const bool writtenOut = WritePending(result->output, out, err);
         if (!writtenOut || result->pump.failure) {
-            stopWorkers();
-            return writtenOut ? ReportFailure(*result->pump.failure, line, err) : kExitIoError;
+            stoppedWith = writtenOut ? ReportFailure(*result->pump.failure, line, err) : kExitIoError;
+            return false;
         }
         line += result->pump.lineEnds;
         expectedStart = result->pump.stoppedAt;
-        {
-            std::lock_guard lock(mutex);
-            written = part + 1;
-        }
-        changed.notify_all();
-    }
-    stopWorkers();
-    return kExitOk;
+        return true;
+    };
+    ConvertPartsInOrder(partCount, jobs, ahead, convertPart, deliverPart);
+    if (resumeInOrder)
+        return RunOnOneThread(ByteReader::FromOffset(fd, expectedStart), expectedStart, line, format, out, err);
+    return stoppedWith.value_or(kExitOk);
 }
 
 }  // namespace

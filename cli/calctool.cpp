@@ -246,6 +246,8 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
             reversedArgs.push_back(arg);
         }
     }
+    // CLI11's parse of a vector expects it reversed: it takes each next
+    // argument from the back, which is cheap to pop.
     std::reverse(reversedArgs.begin(), reversedArgs.end());
     try {
         app.parse(reversedArgs);

@@ -55,6 +55,26 @@ int CountLineEnds(std::string_view run)
     return count;
 }
 
+// The line end that starts at text[at], where a record's last field stops:
+// "\n", "\r\n" or "\r", or empty at the end of the input. False when the
+// text ends there, or with a CR that an LF may yet follow, and more can come.
+bool LineEndAt(std::string_view text, std::size_t at, bool atEnd, std::string_view& lineEnd)
+{
+    if (at == text.size()) {
+        lineEnd = {};
+        return atEnd;
+    }
+    if (text[at] == '\n')
+        lineEnd = "\n";
+    else if (at + 1 < text.size())
+        lineEnd = text[at + 1] == '\n' ? "\r\n" : "\r";
+    else if (atEnd)
+        lineEnd = "\r";
+    else
+        return false;
+    return true;
+}
+
 const std::string kFieldTooLongText = "field too long: more than " + std::to_string(kMaxFieldBytes) + " bytes";
 const std::string kRowTooLongText = "row too long: more than " + std::to_string(kMaxRowBytes) + " bytes";
 
@@ -124,24 +144,9 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     if (rowBytes + lastLength + 1 > kMaxRowBytes)
         return failWith(CsvFault::kRowTooLong, 0);
 
-    if (p == end) {
-        if (!atEnd)
-            return SplitResult::kNeedMore;
-        record.lineEnd = {};
-        consumed = text.size();
-    } else if (*p == '\n') {
-        record.lineEnd = "\n";
-        consumed = static_cast<std::size_t>(p + 1 - begin);
-    } else if (p + 1 < end) {
-        record.lineEnd = p[1] == '\n' ? "\r\n" : "\r";
-        consumed = static_cast<std::size_t>(p - begin) + record.lineEnd.size();
-    } else {
-        // A CR as the last byte so far: an LF may yet follow.
-        if (!atEnd)
-            return SplitResult::kNeedMore;
-        record.lineEnd = "\r";
-        consumed = text.size();
-    }
+    if (!LineEndAt(text, static_cast<std::size_t>(p - begin), atEnd, record.lineEnd))
+        return SplitResult::kNeedMore;
+    consumed = static_cast<std::size_t>(p - begin) + record.lineEnd.size();
     record.raw = std::string_view(begin, static_cast<std::size_t>(p - begin));
     record.blank = record.raw.empty() && record.fields.empty();
     if (!record.blank)
@@ -220,17 +225,8 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
     }
 
     const std::size_t rawEnd = i;
-    if (i == n) {
-        record.lineEnd = {};
-    } else if (text[i] == '\n') {
-        record.lineEnd = "\n";
-    } else if (i + 1 < n) {
-        record.lineEnd = text[i + 1] == '\n' ? "\r\n" : "\r";
-    } else {
-        if (!atEnd)
-            return SplitResult::kNeedMore;
-        record.lineEnd = "\r";
-    }
+    if (!LineEndAt(text, rawEnd, atEnd, record.lineEnd))
+        return SplitResult::kNeedMore;
     if (!record.lineEnd.empty())
         ++lineEnds;
     consumed = rawEnd + record.lineEnd.size();

@@ -1,5 +1,6 @@
 #include "cli/rowoutcome.h"
 
+#include <array>
 #include <optional>
 
 #include "cli/toolinput.h"
@@ -31,27 +32,49 @@ std::string_view ReasonText(RowReason reason)
 
 namespace {
 
-RowReason ReasonOf(datelogic::DeliveryOutcome outcome)
-{
-    using datelogic::DeliveryOutcome;
-    switch (outcome) {
-    case DeliveryOutcome::kOk:
-        return RowReason::kNone;
-    case DeliveryOutcome::kNotANumber:
-        return RowReason::kNotANumber;
-    case DeliveryOutcome::kShiftOutOfRange:
-        return RowReason::kShiftOutOfRange;
-    case DeliveryOutcome::kBeforeYear1:
-        return RowReason::kBeforeYear1;
-    case DeliveryOutcome::kAfterYear9999:
-        return RowReason::kAfterYear9999;
-    case DeliveryOutcome::kOverflow:
-        return RowReason::kOverflow;
-    }
-    return RowReason::kNone;
-}
+using datelogic::DeliveryOutcome;
+
+struct Report {
+    DeliveryOutcome outcome;
+    DeliveryStatus status;
+    RowReason reason;
+};
+
+// Indexed by the outcome.
+constexpr std::array<Report, 6> kReportOf{{
+    {DeliveryOutcome::kOk, DeliveryStatus::kOk, RowReason::kNone},
+    {DeliveryOutcome::kNotANumber, DeliveryStatus::kEmpty, RowReason::kNotANumber},
+    {DeliveryOutcome::kShiftOutOfRange, DeliveryStatus::kEmpty, RowReason::kShiftOutOfRange},
+    {DeliveryOutcome::kBeforeYear1, DeliveryStatus::kOk, RowReason::kBeforeYear1},
+    {DeliveryOutcome::kAfterYear9999, DeliveryStatus::kEmpty, RowReason::kAfterYear9999},
+    {DeliveryOutcome::kOverflow, DeliveryStatus::kOverflow, RowReason::kOverflow},
+}};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kReportOf.size(); ++i) {
+            if (static_cast<std::size_t>(kReportOf[i].outcome) != i)
+                return false;
+        }
+        return static_cast<std::size_t>(DeliveryOutcome::kOverflow) + 1 == kReportOf.size();
+    }(),
+    "one report for each outcome, in the outcome's order");
 
 }  // namespace
+
+std::string_view StatusName(DeliveryStatus status)
+{
+    switch (status) {
+    case DeliveryStatus::kOk:
+        return "ok";
+    case DeliveryStatus::kEmpty:
+        return "empty";
+    case DeliveryStatus::kOverflow:
+        return "overflow";
+    case DeliveryStatus::kInvalid:
+        return "invalid";
+    }
+    return "invalid";
+}
 
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today)
@@ -74,9 +97,10 @@ RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationT
         outcome.reason = RowReason::kUnknownUnit;
         return outcome;
     }
-    outcome.result = datelogic::CalculateDeliveryDate(start, durationText, *unit, decimalSeparator);
-    outcome.status = StatusOf(outcome.result.outcome);
-    outcome.reason = ReasonOf(outcome.result.outcome);
+    outcome.result = datelogic::CalculateDeliveryWithoutText(start, durationText, *unit, decimalSeparator);
+    const Report report = kReportOf[static_cast<std::size_t>(outcome.result.outcome)];
+    outcome.status = report.status;
+    outcome.reason = report.reason;
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 // One row's or one command line's delivery calculation as the tool reports
-// it: the status word, what happened, and the delivery date text.
+// it: the status word, the reason, and the delivery date text. One table
+// gives the status and the reason of each calculation outcome.
 #pragma once
 
 #include <array>
@@ -8,12 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "cli/deliveryoutcome.h"
 #include "datelogic/calendar.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
 
 namespace cli {
+
+// kInvalid: a row the tool could not read, so no calculation ran.
+enum class DeliveryStatus { kOk, kEmpty, kOverflow, kInvalid };
+
+// The status column's word for each status.
+std::string_view StatusName(DeliveryStatus status);
 
 enum class RowReason : std::uint8_t {
     kNone,  // a plain date
@@ -42,7 +48,9 @@ struct RowOutcome {
 };
 
 // Reads the start and unit as the tool does (cli/toolinput.h) and runs the
-// calculation.
+// calculation. Its status is ok for a delivery date text ("?Month? 0, 0"
+// included), empty for the failures that leave the window's box empty,
+// overflow for the floating-point overflow.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today);
 // The same with the start already read: a date of the years 1 to 9999.

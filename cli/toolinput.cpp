@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "datelogic/delivery.h"
+
 namespace cli {
 
 namespace {
@@ -82,21 +84,21 @@ std::optional<int> ParseUnit(std::string_view text)
     case NameKey("d"):
     case NameKey("day"):
     case NameKey("days"):
-        return 0;
+        return datelogic::kDays;
     case NameKey("w"):
     case NameKey("week"):
     case NameKey("weeks"):
-        return 1;
+        return datelogic::kWeeks;
     case NameKey("m"):
     case NameKey("month"):
     case NameKey("months"):
-        return 2;
+        return datelogic::kMonths;
     case NameKey("y"):
     case NameKey("year"):
     case NameKey("years"):
-        return 3;
+        return datelogic::kYears;
     case NameKey("none"):
-        return -1;
+        return datelogic::kNoUnit;
     default:
         return std::nullopt;
     }

@@ -18,8 +18,8 @@ std::string_view TrimBlanks(std::string_view text);
 std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today);
 
 // "day", "days", "d", and the same for weeks, months and years, in any letter
-// case, give the unit index 0..3; "none" gives -1, the calculation's "no unit
-// selected". Blanks around it are dropped.
+// case, give the unit index (datelogic::kDays to kYears); "none" gives kNoUnit, the
+// calculation's "no unit selected". Blanks around it are dropped.
 std::optional<int> ParseUnit(std::string_view text);
 
 // Compares ignoring the letter case of ASCII letters; lowerName is lower case.

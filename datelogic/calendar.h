@@ -74,9 +74,13 @@ CalendarDate LocalToday();
 
 // The shifts fail with the composing failure when the whole part of the count
 // takes the year outside 1..9999 or the date lies before 1 January 0001.
+// These are the calendar's shifts as its rules state them, failure included,
+// and the calendar tests hold them to those rules; the delivery calculation
+// calls the Try forms below, which share their code.
 DateValue AddMonthsToDate(DateValue date, Extended months);
 DateValue AddYearsToDate(DateValue date, Extended years);
-// The same shifts without the exception: none where those would fail.
+// The same shifts without the exception: none where those would fail. The
+// delivery calculation meets failing counts as often as good ones.
 std::optional<DateValue> TryAddMonthsToDate(DateValue date, Extended months);
 std::optional<DateValue> TryAddYearsToDate(DateValue date, Extended years);
 

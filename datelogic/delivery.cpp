@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "datelogic/numberscan.h"
 #include "datelogic/numbertext.h"
 
 namespace datelogic {
@@ -76,23 +77,15 @@ DeliveryDate GeneralRules(CalendarDate start, std::string_view durationText, int
 // conversion reads as exactly this whole number, whatever the separator.
 std::optional<std::int64_t> PlainWholeNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    const std::size_t digitsStart = i;
+    NumberScan scan(text);
+    scan.skipSpaces();
+    const bool negative = scan.takeSign();
+    const std::string_view digits = scan.takeDigits(9);
+    if (digits.empty() || !scan.endsAfterSpaces())
+        return std::nullopt;
     std::int64_t value = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9' && i - digitsStart < 9)
-        value = value * 10 + (text[i++] - '0');
-    if (i == digitsStart)
-        return std::nullopt;
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        return std::nullopt;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
     return negative ? -value : value;
 }
 
@@ -123,11 +116,17 @@ DeliveryDate CalculateWholeDelivery(CalendarDate start, std::int64_t count, int 
 
 }  // namespace
 
-DeliveryDate CalculateDeliveryDate(CalendarDate start, std::string_view durationText, int unitIndex,
-                                   char decimalSeparator)
+DeliveryDate CalculateDeliveryWithoutText(CalendarDate start, std::string_view durationText, int unitIndex,
+                                          char decimalSeparator)
 {
     // Most durations are plain whole numbers; they skip the extended
-    // arithmetic and the round trip through a DateValue.
+    // arithmetic and the round trip through a DateValue. On the batch
+    // benchmark's varied orders a row took 124 ns with this shortcut and
+    // 200 ns without it (1.07-1.12 and 1.69-1.77 times the tuned loop),
+    // measured back to back by two builds, the second with this test
+    // disabled, each run as
+    //   taskset -c 11 build/bench/kestrune_bench
+    //     --benchmark_filter='BatchAgainst|NotANumberAgainst' --benchmark_repetitions=3
     if (unitIndex >= kDays && unitIndex <= kYears && IsComposable(start.year, start.month, start.day)) {
         if (const std::optional<std::int64_t> count = PlainWholeNumber(durationText))
             return CalculateWholeDelivery(start, *count, unitIndex);
@@ -138,7 +137,7 @@ DeliveryDate CalculateDeliveryDate(CalendarDate start, std::string_view duration
 DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
                                  char decimalSeparator)
 {
-    return WithText(CalculateDeliveryDate(start, durationText, unitIndex, decimalSeparator));
+    return WithText(CalculateDeliveryWithoutText(start, durationText, unitIndex, decimalSeparator));
 }
 
 DeliveryResult CalculateDeliveryByGeneralRules(CalendarDate start, std::string_view durationText, int unitIndex,

@@ -14,7 +14,8 @@
 
 namespace datelogic {
 
-enum DurationUnitIndex : int { kDays = 0, kWeeks = 1, kMonths = 2, kYears = 3 };
+// kNoUnit: no unit selected, which gives 30 December 1899.
+enum DurationUnitIndex : int { kNoUnit = -1, kDays = 0, kWeeks = 1, kMonths = 2, kYears = 3 };
 
 enum class DeliveryOutcome : std::uint8_t {
     kOk,               // a date of the years 1 to 9999
@@ -34,7 +35,8 @@ struct DeliveryResult {
     DateText text;
 };
 
-// The calculation without the text, for callers that write it themselves.
+// The calculation without the text, for callers that write it themselves
+// (CalculateDeliveryWithoutText).
 struct DeliveryDate {
     DeliveryOutcome outcome;
     // The delivery date for kOk; 0/0/0 for kBeforeYear1, which the text
@@ -42,14 +44,14 @@ struct DeliveryDate {
     CalendarDate date;
 };
 
-// One calculation. unitIndex: 0 days, 1 weeks, 2 months, 3 years; any other
-// (-1: no unit selected) gives 30 December 1899. Throws nothing. kOverflow is
-// the one outcome the window does not absorb: it raises the floating-point
-// overflow, and the outputs keep what they showed.
+// One calculation. unitIndex: kDays, kWeeks, kMonths or kYears; any other
+// (kNoUnit: no unit selected) gives 30 December 1899. Throws nothing.
+// kOverflow is the one outcome the window does not absorb: it raises the
+// floating-point overflow, and the outputs keep what they showed.
 DeliveryResult CalculateDelivery(CalendarDate start, std::string_view durationText, int unitIndex,
                                  char decimalSeparator);
-DeliveryDate CalculateDeliveryDate(CalendarDate start, std::string_view durationText, int unitIndex,
-                                   char decimalSeparator);
+DeliveryDate CalculateDeliveryWithoutText(CalendarDate start, std::string_view durationText, int unitIndex,
+                                          char decimalSeparator);
 
 // The same calculation without the shortcut CalculateDelivery takes for
 // whole-number durations: every text through the extended-precision rules.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "datelogic/numberscan.h"
+
 namespace datelogic {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void failFloat(std::string_view text)
 {
@@ -70,59 +70,38 @@ std::optional<Extended> exactlyRepresentable(std::string_view integerDigits, std
 
 std::optional<Extended> TryTextToExtended(std::string_view text, char decimalSeparator)
 {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-
-    const std::size_t integerStart = i;
-    while (i < n && isDigit(text[i]))
-        ++i;
-    const std::size_t integerEnd = i;
-    bool separatorSeen = false;
-    std::size_t fractionStart = i;
-    if (i < n && text[i] == decimalSeparator) {
-        separatorSeen = true;
-        fractionStart = ++i;
-        while (i < n && isDigit(text[i]))
-            ++i;
-    }
-    const std::size_t fractionEnd = separatorSeen ? i : fractionStart;
-    if (integerEnd == integerStart && !separatorSeen)
+    NumberScan scan(text);
+    scan.skipSpaces();
+    const bool negative = scan.takeSign();
+    const std::string_view integerDigits = scan.takeDigits();
+    const bool separatorSeen = scan.take(decimalSeparator);
+    const std::string_view fractionDigits = separatorSeen ? scan.takeDigits() : std::string_view();
+    if (integerDigits.empty() && !separatorSeen)
         return std::nullopt;
 
     std::int64_t exponent = 0;  // [-4999, 4999]
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        bool exponentNegative = false;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            exponentNegative = text[i++] == '-';
-        while (i < n && isDigit(text[i]) && exponent < kExponentValueLimit)
-            exponent = exponent * 10 + (text[i++] - '0');
+    if (scan.takeEither('E', 'e')) {
+        const bool exponentNegative = scan.takeSign();
+        for (int digit = 0; exponent < kExponentValueLimit && scan.takeDigit(digit);)
+            exponent = exponent * 10 + digit;
         if (exponentNegative)
             exponent = -exponent;
     }
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
+    if (!scan.endsAfterSpaces())
         return std::nullopt;
 
     // The digits before and after the separator form one whole number; the
     // separator only shifts the power of ten.
-    std::int64_t power = exponent - static_cast<std::int64_t>(fractionEnd - fractionStart);
-    if (const auto quick = exactlyRepresentable(text.substr(integerStart, integerEnd - integerStart),
-                                                text.substr(fractionStart, fractionEnd - fractionStart), power))
+    std::int64_t power = exponent - static_cast<std::int64_t>(fractionDigits.size());
+    if (const auto quick = exactlyRepresentable(integerDigits, fractionDigits, power))
         return negative ? -*quick : *quick;
 
     // Zeros at either end of the whole number change nothing but the power,
     // so they are dropped first.
     std::string digits;
-    digits.reserve(integerEnd - integerStart + fractionEnd - fractionStart);
-    digits.append(text.substr(integerStart, integerEnd - integerStart));
-    digits.append(text.substr(fractionStart, fractionEnd - fractionStart));
+    digits.reserve(integerDigits.size() + fractionDigits.size());
+    digits.append(integerDigits);
+    digits.append(fractionDigits);
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
         return negative ? -0.0L : 0.0L;
@@ -171,56 +150,51 @@ double StrToFloat(std::string_view text, char decimalSeparator)
 
 std::int32_t StrToInt(std::string_view text)
 {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
+    NumberScan scan(text);
+    scan.skipSpaces();
 
-    auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-
-    std::size_t hexStart = n + 1;  // none
-    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X'))
-        hexStart = i + 1;
-    else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
-        hexStart = i + 2;
-
-    if (hexStart <= n) {
+    const std::string_view rest = scan.rest();
+    std::size_t hexDigitsAt = 0;  // none
+    if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X'))
+        hexDigitsAt = 1;
+    else if (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+        hexDigitsAt = 2;
+    if (hexDigitsAt > 0) {
+        const auto hexValue = [](char c) -> int {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        };
         std::uint32_t bits = 0;
         int significant = 0;  // [0, 8]
-        std::size_t j = hexStart;
-        for (; j < n && hexValue(text[j]) >= 0; ++j) {
-            const int digit = hexValue(text[j]);
+        std::size_t j = hexDigitsAt;
+        for (; j < rest.size() && hexValue(rest[j]) >= 0; ++j) {
+            const int digit = hexValue(rest[j]);
             if (significant == 0 && digit == 0)
                 continue;
             if (++significant > 8)
                 failInteger(text);
             bits = bits << 4 | static_cast<std::uint32_t>(digit);
         }
-        if (j == hexStart || j != n)
+        if (j == hexDigitsAt || j != rest.size())
             failInteger(text);
         return static_cast<std::int32_t>(bits);  // two's complement, as the bits say
     }
 
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    const std::size_t digitsStart = i;
+    const bool negative = scan.takeSign();
+    const std::string_view digits = scan.takeDigits();
+    if (digits.empty() || !scan.atEnd())
+        failInteger(text);
     std::int64_t magnitude = 0;  // [0, 2^31]
-    for (; i < n && isDigit(text[i]); ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
+    for (const char c : digits) {
+        magnitude = magnitude * 10 + (c - '0');
         if (magnitude > 2147483648LL)
             failInteger(text);
     }
-    if (i == digitsStart || i != n)
-        failInteger(text);
     if (!negative && magnitude > 2147483647LL)
         failInteger(text);
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);

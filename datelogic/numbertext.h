@@ -24,7 +24,11 @@ double RoundToDouble(Extended value);
 std::optional<Extended> TryTextToExtended(std::string_view text, char decimalSeparator);
 std::optional<double> TryRoundToDouble(Extended value);
 
-// TextToExtended followed by RoundToDouble.
+// TextToExtended followed by RoundToDouble: the duration conversion with its
+// two failure kinds, the conversion failure the calculation absorbs and the
+// overflow it passes on. The delivery calculation calls the Try forms; the
+// tests and the duration fuzzer check the grammar and both failures through
+// this one, and the benchmarks time it.
 double StrToFloat(std::string_view text, char decimalSeparator);
 
 // A signed 32-bit integer: spaces, then an optional sign and decimal digits,

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/deliveryoutcome.h"
 #include "cli/enginerow.h"
 
 static_assert(datelogic::DateText::kCapacity <= sizeof(KestruneRow::text));

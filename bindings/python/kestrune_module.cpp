@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/deliveryoutcome.h"
 #include "cli/enginerow.h"
 
 namespace py = pybind11;

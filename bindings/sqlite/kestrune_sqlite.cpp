@@ -11,7 +11,6 @@
 
 #include <string_view>
 
-#include "cli/deliveryoutcome.h"
 #include "cli/enginerow.h"
 
 SQLITE_EXTENSION_INIT1

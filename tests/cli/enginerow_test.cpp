@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/deliveryoutcome.h"
 #include "cli/enginerow.h"
 
 namespace cli {
