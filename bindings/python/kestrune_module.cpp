@@ -92,11 +92,10 @@ Cell UnitCell(const py::handle& value, KeptObjects& kept)
     return TextCell(value, kept);
 }
 
-// The outcome of one row, or none when a value is missing.
-std::optional<cli::RowOutcome> Evaluate(cli::DayNumberStart start, const Cell& duration, const Cell& unit)
+// A row whose values are all present: a number is read as its text.
+template <class Start>
+cli::RowOutcome EvaluatePresent(Start start, const Cell& duration, const Cell& unit)
 {
-    if (start.days == kNaT || duration.kind == Cell::Kind::kMissing || unit.kind == Cell::Kind::kMissing)
-        return std::nullopt;
     switch (duration.kind) {
     case Cell::Kind::kReal:
         return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.real).view(), unit.text);
@@ -107,6 +106,19 @@ std::optional<cli::RowOutcome> Evaluate(cli::DayNumberStart start, const Cell& d
         break;
     }
     return cli::EvaluateEngineRow(start, duration.text, unit.text);
+}
+
+bool AnyMissing(const Cell& duration, const Cell& unit)
+{
+    return duration.kind == Cell::Kind::kMissing || unit.kind == Cell::Kind::kMissing;
+}
+
+// The outcome of one row of the arrays, or none when a value is missing.
+std::optional<cli::RowOutcome> Evaluate(cli::DayNumberStart start, const Cell& duration, const Cell& unit)
+{
+    if (start.days == kNaT || AnyMissing(duration, unit))
+        return std::nullopt;
+    return EvaluatePresent(start, duration, unit);
 }
 
 // --- One row -----------------------------------------------------------------
@@ -120,16 +132,13 @@ std::optional<cli::RowOutcome> EvaluateOne(const py::handle& start, const py::ha
     KeptObjects kept;
     const Cell durationCell = DurationCell(duration, kept);
     const Cell unitCell = UnitCell(unit, kept);
-    if (durationCell.kind == Cell::Kind::kMissing || unitCell.kind == Cell::Kind::kMissing)
+    if (AnyMissing(durationCell, unitCell))
         return std::nullopt;
     // datetime.date holds the years 1 to 9999 only; a datetime gives its date.
     const datelogic::CalendarDate date{static_cast<std::uint16_t>(PyDateTime_GET_YEAR(start.ptr())),
                                        static_cast<std::uint16_t>(PyDateTime_GET_MONTH(start.ptr())),
                                        static_cast<std::uint16_t>(PyDateTime_GET_DAY(start.ptr()))};
-    const std::string_view unitText = unitCell.text;
-    if (durationCell.kind == Cell::Kind::kReal)
-        return cli::EvaluateEngineRow(date, cli::NumberDurationText(durationCell.real).view(), unitText);
-    return cli::EvaluateEngineRow(date, durationCell.text, unitText);
+    return EvaluatePresent(date, durationCell, unitCell);
 }
 
 py::object Delivery(const py::handle& start, const py::handle& duration, const py::handle& unit)
