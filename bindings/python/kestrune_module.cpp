@@ -171,10 +171,24 @@ py::object DeliveryStatus(const py::handle& start, const py::handle& duration, c
 // What NumPy makes of an argument: an array of one dimension, or a scalar
 // repeated for every row (size 1 with repeat set).
 struct Column {
+    // Float and integer arrays are read in place (a converted copy kept in
+    // holder when NumPy had to make one); any other array as cells.
+    py::array holder;
+    const double* reals = nullptr;
+    const std::int64_t* integers = nullptr;
     std::vector<Cell> cells;
+    std::size_t size = 0;
     bool repeat = false;
-    const Cell& at(std::size_t i) const { return cells[repeat ? 0 : i]; }
-    std::size_t rows() const { return cells.size(); }
+
+    Cell at(std::size_t i) const
+    {
+        const std::size_t row = repeat ? 0 : i;
+        if (reals)
+            return std::isnan(reals[row]) ? Cell{} : Cell{Cell::Kind::kReal, {}, reals[row]};
+        if (integers)
+            return {Cell::Kind::kInteger, {}, 0, integers[row]};
+        return cells[row];
+    }
 };
 
 py::array AsArray(const py::handle& values, const char* name)
@@ -190,24 +204,23 @@ Column DurationColumn(const py::handle& values, KeptObjects& kept)
     Column column;
     const py::array array = AsArray(values, "durations");
     column.repeat = array.ndim() == 0;
+    column.size = static_cast<std::size_t>(array.size());
     const char kind = array.dtype().kind();
-    column.cells.reserve(static_cast<std::size_t>(array.size()));
     if (kind == 'f') {
-        const auto reals = array.attr("astype")("float64").cast<RealArray>();
-        const double* data = reals.data();
-        for (py::ssize_t i = 0; i < reals.size(); ++i)
-            column.cells.push_back(std::isnan(data[i]) ? Cell{} : Cell{Cell::Kind::kReal, {}, data[i]});
+        const auto reals = array.attr("astype")("float64", py::arg("copy") = false).cast<RealArray>();
+        column.reals = reals.data();
+        column.holder = reals;
         return column;
     }
     if (kind == 'i') {
-        const auto integers = array.attr("astype")("int64").cast<Int64Array>();
-        const std::int64_t* data = integers.data();
-        for (py::ssize_t i = 0; i < integers.size(); ++i)
-            column.cells.push_back({Cell::Kind::kInteger, {}, 0, data[i]});
+        const auto integers = array.attr("astype")("int64", py::arg("copy") = false).cast<Int64Array>();
+        column.integers = integers.data();
+        column.holder = integers;
         return column;
     }
     // Texts, unsigned or mixed values: element by element, as Python sees them.
     const py::array objects = array.attr("astype")("object").attr("ravel")();
+    column.cells.reserve(column.size);
     for (const py::handle value : objects)
         column.cells.push_back(DurationCell(value, kept));
     return column;
@@ -218,6 +231,8 @@ Column UnitColumn(const py::handle& values, KeptObjects& kept)
     Column column;
     const py::array objects = AsArray(values, "units").attr("astype")("object");
     column.repeat = objects.ndim() == 0;
+    column.size = static_cast<std::size_t>(objects.size());
+    column.cells.reserve(column.size);
     for (const py::handle value : objects.attr("ravel")())
         column.cells.push_back(UnitCell(value, kept));
     return column;
@@ -252,8 +267,8 @@ py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, c
     const Column unitColumn = UnitColumn(units, kept);
     const std::size_t rows = static_cast<std::size_t>(days.size());
     for (const auto& [column, name] : {std::pair{&durationColumn, "durations"}, std::pair{&unitColumn, "units"}}) {
-        if (!column->repeat && column->rows() != rows)
-            throw py::value_error(std::string(name) + " has " + std::to_string(column->rows()) +
+        if (!column->repeat && column->size != rows)
+            throw py::value_error(std::string(name) + " has " + std::to_string(column->size) +
                                   " values for " + std::to_string(rows) + " starts");
     }
 
