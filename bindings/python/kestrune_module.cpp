@@ -12,6 +12,7 @@
 
 #include <datetime.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -168,75 +169,82 @@ py::object DeliveryStatus(const py::handle& start, const py::handle& duration, c
 
 // --- Whole arrays ------------------------------------------------------------
 
-// What NumPy makes of an argument: an array of one dimension, or a scalar
-// repeated for every row (size 1 with repeat set).
-struct Column {
-    // Float and integer arrays are read in place (a converted copy kept in
-    // holder when NumPy had to make one); any other array as cells.
-    py::array holder;
-    const double* reals = nullptr;
-    const std::int64_t* integers = nullptr;
-    std::vector<Cell> cells;
-    std::size_t size = 0;
-    bool repeat = false;
+// Rows converted at a time while holding the GIL, so that a column of
+// Python objects costs memory for one chunk, not for the whole array.
+constexpr std::size_t kChunkRows = 65536;
 
+// One argument as NumPy makes it: an array of one dimension, or a scalar
+// repeated for every row. Float and integer arrays are read in place (from a
+// converted copy, kept in holder, when NumPy had to make one); any other
+// array's values become cells a chunk at a time.
+class Column {
+public:
+    enum class Role { kDuration, kUnit };
+
+    Column(const py::handle& values, Role role) : role_(role)
+    {
+        const char* name = role == Role::kDuration ? "durations" : "units";
+        py::array array = py::module_::import("numpy").attr("asarray")(values);
+        if (array.ndim() > 1)
+            throw py::value_error(std::string(name) + " must have one dimension");
+        repeat_ = array.ndim() == 0;
+        size_ = static_cast<std::size_t>(array.size());
+        const char kind = array.dtype().kind();
+        if (role == Role::kDuration && kind == 'f') {
+            const auto reals = array.attr("astype")("float64", py::arg("copy") = false).cast<RealArray>();
+            reals_ = reals.data();
+            holder_ = reals;
+        } else if (role == Role::kDuration && kind == 'i') {
+            const auto integers = array.attr("astype")("int64", py::arg("copy") = false).cast<Int64Array>();
+            integers_ = integers.data();
+            holder_ = integers;
+        } else {
+            // Texts, unsigned or mixed values: element by element, as Python sees them.
+            holder_ = array.attr("astype")("object").attr("ravel")();
+            objects_ = static_cast<PyObject* const*>(holder_.data());
+        }
+    }
+
+    std::size_t size() const { return size_; }
+    bool repeat() const { return repeat_; }
+
+    // With the GIL held: the cells of rows [first, last).
+    void Load(std::size_t first, std::size_t last, KeptObjects& kept)
+    {
+        if (!objects_ || (repeat_ && !cells_.empty()))
+            return;
+        if (repeat_)
+            first = 0, last = 1;
+        cells_.clear();
+        first_ = first;
+        for (std::size_t row = first; row < last; ++row) {
+            const py::handle value(objects_[row]);
+            cells_.push_back(role_ == Role::kDuration ? DurationCell(value, kept) : UnitCell(value, kept));
+        }
+    }
+
+    // Row i's value; for object columns, of a row that Load covered.
     Cell at(std::size_t i) const
     {
-        const std::size_t row = repeat ? 0 : i;
-        if (reals)
-            return std::isnan(reals[row]) ? Cell{} : Cell{Cell::Kind::kReal, {}, reals[row]};
-        if (integers)
-            return {Cell::Kind::kInteger, {}, 0, integers[row]};
-        return cells[row];
+        const std::size_t row = repeat_ ? 0 : i;
+        if (reals_)
+            return std::isnan(reals_[row]) ? Cell{} : Cell{Cell::Kind::kReal, {}, reals_[row]};
+        if (integers_)
+            return {Cell::Kind::kInteger, {}, 0, integers_[row]};
+        return cells_[repeat_ ? 0 : row - first_];
     }
+
+private:
+    Role role_;
+    py::array holder_;
+    const double* reals_ = nullptr;
+    const std::int64_t* integers_ = nullptr;
+    PyObject* const* objects_ = nullptr;
+    std::vector<Cell> cells_;
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
+    bool repeat_ = false;
 };
-
-py::array AsArray(const py::handle& values, const char* name)
-{
-    const py::array array = py::module_::import("numpy").attr("asarray")(values);
-    if (array.ndim() > 1)
-        throw py::value_error(std::string(name) + " must have one dimension");
-    return array;
-}
-
-Column DurationColumn(const py::handle& values, KeptObjects& kept)
-{
-    Column column;
-    const py::array array = AsArray(values, "durations");
-    column.repeat = array.ndim() == 0;
-    column.size = static_cast<std::size_t>(array.size());
-    const char kind = array.dtype().kind();
-    if (kind == 'f') {
-        const auto reals = array.attr("astype")("float64", py::arg("copy") = false).cast<RealArray>();
-        column.reals = reals.data();
-        column.holder = reals;
-        return column;
-    }
-    if (kind == 'i') {
-        const auto integers = array.attr("astype")("int64", py::arg("copy") = false).cast<Int64Array>();
-        column.integers = integers.data();
-        column.holder = integers;
-        return column;
-    }
-    // Texts, unsigned or mixed values: element by element, as Python sees them.
-    const py::array objects = array.attr("astype")("object").attr("ravel")();
-    column.cells.reserve(column.size);
-    for (const py::handle value : objects)
-        column.cells.push_back(DurationCell(value, kept));
-    return column;
-}
-
-Column UnitColumn(const py::handle& values, KeptObjects& kept)
-{
-    Column column;
-    const py::array objects = AsArray(values, "units").attr("astype")("object");
-    column.repeat = objects.ndim() == 0;
-    column.size = static_cast<std::size_t>(objects.size());
-    column.cells.reserve(column.size);
-    for (const py::handle value : objects.attr("ravel")())
-        column.cells.push_back(UnitCell(value, kept));
-    return column;
-}
 
 enum StatusCode : std::uint8_t { kNoStatus, kOk, kEmpty, kOverflow, kInvalid };
 
@@ -262,23 +270,26 @@ py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, c
     if (startDates.ndim() != 1)
         throw py::value_error("starts must have one dimension");
     const auto days = startDates.attr("view")("int64").cast<Int64Array>();
-    KeptObjects kept;
-    const Column durationColumn = DurationColumn(durations, kept);
-    const Column unitColumn = UnitColumn(units, kept);
+    Column durationColumn(durations, Column::Role::kDuration);
+    Column unitColumn(units, Column::Role::kUnit);
     const std::size_t rows = static_cast<std::size_t>(days.size());
     for (const auto& [column, name] : {std::pair{&durationColumn, "durations"}, std::pair{&unitColumn, "units"}}) {
-        if (!column->repeat && column->size != rows)
-            throw py::value_error(std::string(name) + " has " + std::to_string(column->size) +
-                                  " values for " + std::to_string(rows) + " starts");
+        if (!column->repeat() && column->size() != rows)
+            throw py::value_error(std::string(name) + " has " + std::to_string(column->size()) + " values for " +
+                                  std::to_string(rows) + " starts");
     }
 
     py::array_t<std::int64_t> deliveryDays(static_cast<py::ssize_t>(rows));
     std::vector<StatusCode> codes(rows);
-    {
-        const std::int64_t* in = days.data();
-        std::int64_t* out = deliveryDays.mutable_data();
+    const std::int64_t* in = days.data();
+    std::int64_t* out = deliveryDays.mutable_data();
+    for (std::size_t first = 0; first < rows; first += kChunkRows) {
+        const std::size_t last = std::min(rows, first + kChunkRows);
+        KeptObjects kept;
+        durationColumn.Load(first, last, kept);
+        unitColumn.Load(first, last, kept);
         const py::gil_scoped_release released;
-        for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t i = first; i < last; ++i) {
             const std::optional<cli::RowOutcome> outcome =
                 Evaluate({in[i], cli::kUnixEpochOffset}, durationColumn.at(i), unitColumn.at(i));
             codes[i] = outcome ? CodeOf(outcome->status) : kNoStatus;

@@ -108,6 +108,20 @@ def test_arrays():
     dates, statuses = kestrune.delivery_array(series, pd.Series([1, 3, 1]), np.array(["m", "w", "d"]))
     check("a Series of timestamps", [str(d) for d in dates], ["2024-02-29", "2024-04-05", "NaT"])
     check("its statuses", list(statuses), ["ok", "ok", None])
+    # Object columns longer than the chunks the module converts them in:
+    # every row gives what it gives alone.
+    rows = 150001
+    values = ["1", 2, None, "1.5", "x", 10 ** 20, " 3 ", float("nan")]
+    unit_names = ["months", "d", None, "Weeks", "fortnight", "y"]
+    long_durations = np.array([values[i % len(values)] for i in range(rows)], dtype=object)
+    long_units = np.array([unit_names[i % len(unit_names)] for i in range(rows)], dtype=object)
+    long_starts = np.datetime64("2024-01-31") + (np.arange(rows) % 400).astype("timedelta64[D]")
+    dates, statuses = kestrune.delivery_array(long_starts, long_durations, long_units)
+    one_by_one = [(kestrune.delivery(s.item(), d, u), kestrune.delivery_status(s.item(), d, u))
+                  for s, d, u in zip(long_starts, long_durations, long_units)]
+    check(f"{rows} object rows against one by one",
+          [(None if np.isnat(d) else d.item(), s) for d, s in zip(dates, statuses)], one_by_one)
+    check("rows compared", len(one_by_one), rows)
     # Every other element of a longer array: strided, not contiguous.
     strided = np.array(["2024-01-31", "1999-01-01"] * 3, dtype="datetime64[D]")[::2]
     dates, _ = kestrune.delivery_array(strided, np.array([1.0, 9.0] * 3)[::2], "months")
