@@ -11,12 +11,16 @@ on the same ROWS rows (default a million): starts over a thousand days from
                    same grouped by n (one vectorised DateOffset per distinct
                    count), which is as fast as pandas gets for this
   kestrune-calc    --batch --format iso over the same rows as CSV, per row
+  two threads      delivery_array on each half of the rows at once, beside
+                   one thread on all of them: below 1 only when the module
+                   releases the GIL
 
   python_bench.py BUILD_DIR [ROWS] [RUNS]"""
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import warnings
 
@@ -61,6 +65,19 @@ def pandas_grouped():
 
 array_float, (dates, _) = best(lambda: kestrune.delivery_array(starts, months, "months"))
 array_text, (dates_text, _) = best(lambda: kestrune.delivery_array(starts, month_texts, "months"))
+
+
+def two_threads():
+    half = rows // 2
+    threads = [threading.Thread(target=kestrune.delivery_array, args=(starts[part], months[part], "months"))
+               for part in (slice(0, half), slice(half, rows))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+
+
+halves, _ = best(two_threads)
 grouped, grouped_dates = best(pandas_grouped)
 row_by_row, pandas_dates = best(pandas_row_by_row, repeat=1)
 
@@ -93,3 +110,4 @@ print(f"  kestrune-calc --batch            {per_row(calc):8.1f} ns/row")
 print(f"  speedup_over_pandas_row_by_row: {row_by_row / array_float:.0f} (float), {row_by_row / array_text:.0f} (str)")
 print(f"  speedup_over_pandas_grouped: {grouped / array_float:.1f} (float), {grouped / array_text:.1f} (str)")
 print(f"  ratio_to_kestrune_calc: {array_float / calc:.2f} (float), {array_text / calc:.2f} (str)")
+print(f"  two_threads_over_one: {halves / array_float:.2f}")
