@@ -1,7 +1,13 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -32,12 +38,33 @@ QString shownReportText(const QString& message)
     return text.first(head) + QChar(0x2026) + text.last(tail);
 }
 
+// A message box sizes itself to its text alone; a short message left the
+// caption cut by the window manager. Its layout gets room for the caption:
+// the caption's text in a bold face, the window's icon and a close button
+// beside it, each about as wide as the caption bar is high.
+void FitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int needed = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + 4 * bar;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void showMessageBox(const QString& title, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, title, shownReportText(message), QMessageBox::Ok,
                     QApplication::activeWindow());
     // The message quotes the user's text, which is never markup.
     box.setTextFormat(Qt::PlainText);
+    // A plain "OK", as on the program's other boxes; some styles give the
+    // standard button an icon.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    FitCaption(box);
     box.exec();
 }
 

@@ -68,7 +68,7 @@ int PushButtonChrome(const QPushButton* button)
 
 }  // namespace
 
-int WidthToShow(const QWidget* control, const QStringList& texts)
+int WidthToShow(const QWidget* control, const QStringList& texts, int padding)
 {
     const QFontMetrics metrics(control->font());
     int widest = 0;
@@ -83,7 +83,7 @@ int WidthToShow(const QWidget* control, const QStringList& texts)
         chrome = PushButtonChrome(button);
     else if (const auto* label = qobject_cast<const QLabel*>(control))
         chrome = 2 * label->margin();
-    return std::max(control->width(), widest + chrome);
+    return std::max(control->width(), widest + chrome + 2 * padding);
 }
 
 void SpreadRow(const QList<QWidget*>& row, const QList<int>& widths, int left, int right)

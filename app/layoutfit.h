@@ -15,8 +15,9 @@ namespace app {
 
 // The outer width at which `control` shows each of `texts` whole on one
 // line in its own font, with its frame and margins: a label, a line edit, a
-// combo box or a push button. Never less than the control's present width.
-int WidthToShow(const QWidget* control, const QStringList& texts);
+// combo box or a push button; `padding` more on either side of the text.
+// Never less than the control's present width.
+int WidthToShow(const QWidget* control, const QStringList& texts, int padding = 0);
 
 // Lays out controls that share a line, left to right, after each has grown
 // to the width it needs (the same count of widths, each at least the

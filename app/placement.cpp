@@ -1,5 +1,6 @@
 #include "app/placement.h"
 
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,6 +19,22 @@ void PlaceCentred(QWidget* window, const QRect& area)
     // the area whatever the frame's size turns out to be; before the first
     // showing the frame is not known, and the window's own size stands in.
     window->move(CentredOnArea(window->frameGeometry().size(), area));
+}
+
+QSize ClientSizeWithin(QSize wanted, QSize frame, const QRect& area)
+{
+    return wanted.boundedTo(area.size() - frame).expandedTo(QSize(1, 1));
+}
+
+QSize FrameExtent(const QWidget* window)
+{
+    const QSize known = window->frameGeometry().size() - window->size();
+    if (known.width() > 0 || known.height() > 0)
+        return known;
+    // No frame yet: an ordinary caption bar over a thin border all round.
+    constexpr int kBorder = 4;
+    const int caption = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {2 * kBorder, caption + 2 * kBorder};
 }
 
 }  // namespace app

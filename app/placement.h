@@ -18,4 +18,13 @@ QPoint CentredOnArea(QSize frame, const QRect& area);
 // Moves a window so that its frame is centred on `area` as above.
 void PlaceCentred(QWidget* window, const QRect& area);
 
+// The client size a window of `wanted` client size takes when its frame adds
+// `frame` to it: as wanted where that fits `area`, cut down to it otherwise.
+QSize ClientSizeWithin(QSize wanted, QSize frame, const QRect& area);
+
+// What the window's frame adds to its size: the window system's own figure
+// once the window has a frame, before that an estimate from the style's
+// caption height.
+QSize FrameExtent(const QWidget* window);
+
 }  // namespace app

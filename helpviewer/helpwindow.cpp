@@ -1,5 +1,6 @@
 #include "helpviewer/helpwindow.h"
 
+#include "helpviewer/findbar.h"
 #include "helpviewer/helppage.h"
 
 #include <QAction>
@@ -7,9 +8,11 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -62,7 +65,14 @@ HelpWindow::HelpWindow(QString helpFile, ComplaintReporter reporter, QWidget* pa
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
     browser_->setDocument(page_);
-    setCentralWidget(browser_);
+    findBar_ = new FindBar(browser_, this);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(browser_, 1);
+    column->addWidget(findBar_);
+    setCentralWidget(central);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
 
     back_->setObjectName(QStringLiteral("back"));
@@ -88,6 +98,38 @@ HelpWindow::HelpWindow(QString helpFile, ComplaintReporter reporter, QWidget* pa
     toolBar->addAction(back_);
     toolBar->addAction(forward_);
     toolBar->addAction(contents);
+    addKeys();
+}
+
+void HelpWindow::addKeys()
+{
+    // Escape closes the find bar when it is open, else the window, as does
+    // Ctrl+W; Ctrl+F opens the bar, F3 and Shift+F3 find on.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (findBar_->isVisible())
+            findBar_->close();
+        else
+            close();
+    });
+    QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+    if (const QKeySequence controlW(Qt::CTRL | Qt::Key_W); !closing.contains(controlW))
+        closing << controlW;  // whatever the platform's own key for closing
+    auto* closeWindow = new QShortcut(this);
+    closeWindow->setKeys(closing);
+    connect(closeWindow, &QShortcut::activated, this, &QWidget::close);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, findBar_, &FindBar::open);
+    auto* findNext = new QShortcut(QKeySequence::FindNext, this);
+    connect(findNext, &QShortcut::activated, this, [this] {
+        findBar_->open();
+        findBar_->findNext();
+    });
+    auto* findPrevious = new QShortcut(QKeySequence::FindPrevious, this);
+    connect(findPrevious, &QShortcut::activated, this, [this] {
+        findBar_->open();
+        findBar_->findPrevious();
+    });
 }
 
 std::optional<HelpRequest> HelpWindow::currentPage() const

@@ -17,6 +17,7 @@ class QUrl;
 
 namespace helpviewer {
 
+class FindBar;
 class HelpPageDocument;
 
 // Shows a complaint to the user; the default is a modal message box. Tests
@@ -35,6 +36,7 @@ public:
     bool showRequest(const HelpRequest& request);
 
     bool showsPage() const { return position_ >= 0; }
+    FindBar* findBar() const { return findBar_; }
     std::optional<HelpRequest> currentPage() const;
 
 private:
@@ -46,6 +48,7 @@ private:
     void display();
     void complain(const QString& text);
     void bringToFront();
+    void addKeys();
     QString missingPageText(const HelpRequest& page) const;
 
     QString helpFile_;
@@ -55,6 +58,7 @@ private:
     HelpPageDocument* page_;
     QAction* back_;
     QAction* forward_;
+    FindBar* findBar_;
     std::vector<HelpRequest> history_;
     int position_ = -1;
     bool complaining_ = false;

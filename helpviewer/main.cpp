@@ -1,5 +1,6 @@
 // kestrune-help: shows a page of a Kestrune help file, one window per file.
 #include "app/fonts.h"
+#include "app/programicon.h"
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "helpviewer/singleinstance.h"
@@ -29,7 +30,13 @@ int main(int argc, char* argv[])
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("kestrune-help"));
+    // The viewer's windows belong with the calculator's launcher: on X11
+    // their class is the application's name, which the desktop entry names
+    // (StartupWMClass=kestrune); the instance name stays the program's own,
+    // kestrune-help. On Wayland the desktop file's name is the app id.
+    QApplication::setApplicationName(QStringLiteral("kestrune"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tervanis.kestrune"));
+    QApplication::setWindowIcon(app::ProgramIcon());
     app::UseProgramFace();
 
     // Taking the name first decides which of several viewers started at

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QLockFile>
 
@@ -91,18 +92,46 @@ QString PrivateSocketFolder()
     return isPrivateFolder(folder) ? QFile::decodeName(folder) : QString();
 }
 
-QString ServerNameFor(const QString& helpFile)
+QString ThisDisplay()
 {
-    const QString folder = PrivateSocketFolder();
-    if (folder.isEmpty())
-        return {};
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb") {
+        // host:display.screen; the screens of one display are one session.
+        QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+        const qsizetype colon = display.lastIndexOf(u':');
+        const qsizetype dot = display.indexOf(u'.', colon + 1);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+        return QStringLiteral("x11 ") + display;
+    }
+    if (platform.startsWith(u"wayland")) {
+        // The compositor's socket, in the runtime folder unless a path.
+        const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+        return QStringLiteral("wayland ") +
+               (socket.isEmpty() ? QStringLiteral("wayland-0") : QString::fromLocal8Bit(socket));
+    }
+    return platform;
+}
+
+QString SocketFileName(const QString& helpFile, const QString& display)
+{
     const QFileInfo info(helpFile);
     QString path = info.canonicalFilePath();
     if (path.isEmpty())  // a missing file: the same name for each try
         path = QDir::cleanPath(info.absoluteFilePath());
     const QByteArray hash =
-        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    const QString name = folder + QStringLiteral("/kestrune-help-") + QString::fromLatin1(hash);
+        QCryptographicHash::hash(path.toUtf8() + '\0' + display.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    return QStringLiteral("kestrune-help-") + QString::fromLatin1(hash);
+}
+
+QString ServerNameFor(const QString& helpFile, const QString& display)
+{
+    const QString folder = PrivateSocketFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString name = folder + u'/' + SocketFileName(helpFile, display);
     // A longer name would not fit a socket address.
     if (QFile::encodeName(name).size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
         return {};

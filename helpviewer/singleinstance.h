@@ -1,7 +1,9 @@
-// One viewer per help file. The first viewer on a file listens on a local
-// socket whose name comes from the file's canonical path; a later viewer on
-// the same file hands its request over and leaves, so the user keeps one
-// window however often help is asked for.
+// One viewer per help file and display. The first viewer on a file listens
+// on a local socket whose name comes from the file's canonical path and the
+// display it shows its window on; a later viewer on the same file and display
+// hands its request over and leaves, so the user keeps one window however
+// often help is asked for. A user logged in twice (two X displays, or X11 and
+// Wayland) shares one runtime folder but gets a viewer in each session.
 //
 // The sockets lie only in a folder that belongs to the user and that no one
 // else may enter, and both ends check that the other runs as the same user:
@@ -23,9 +25,18 @@ namespace helpviewer {
 // Empty when there is no such folder.
 QString PrivateSocketFolder();
 
-// The same for every spelling of the path to one file. Empty when there is
-// no safe place for the socket: then the viewer works alone.
-QString ServerNameFor(const QString& helpFile);
+// The display this viewer shows its windows on: the window system and its
+// display ("x11 :1", the screen number dropped; "wayland wayland-0"), or the
+// name of another platform (offscreen).
+QString ThisDisplay();
+
+// The socket's file name for one file on one display, the same for every
+// spelling of the file's path.
+QString SocketFileName(const QString& helpFile, const QString& display);
+
+// That name in the private socket folder. Empty
+// when there is no safe place for the socket: then the viewer works alone.
+QString ServerNameFor(const QString& helpFile, const QString& display = ThisDisplay());
 
 enum class HandOver {
     Taken,     // a viewer of this user took the request

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -22,6 +23,7 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/contrast.h"
 #include "app/fonts.h"
 #include "app/layoutfit.h"
 #include "app/placement.h"
@@ -45,6 +47,9 @@ namespace {
 constexpr int kClientWidth = 361;
 constexpr int kLayoutHeight = 608;  // the client area above the status bar
 constexpr int kStatusHeight = 19;
+// Room between a button's text and its bevel, so that the text never
+// touches it.
+constexpr int kButtonTextPadding = 2;
 
 // Topic numbers of the help file.
 constexpr int kTopicStartDate = 6;
@@ -109,18 +114,30 @@ TForm1::TForm1(app::Application& application, datelogic::CalendarDate today,
     createMenu();
     wireEvents();
 
-    resize(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
-    if (const QScreen* desktop = screen())
-        app::PlaceCentred(this, desktop->availableGeometry());
+    fitToScreen();
 
     dispatch(&TForm1::FormCreate);
 }
 
 void TForm1::createControls()
 {
-    auto* client = new QWidget(this);
+    // The layout is fixed; a window smaller than it (a small screen, a large
+    // scale) shows it through a scroll area, which also scrolls the control
+    // that Tab reaches into view. Where the window holds the whole layout the
+    // scroll area has no bars and no frame, and shows the same pixels.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    auto* client = new QWidget;
     client->setObjectName(QStringLiteral("ClientArea"));
-    setCentralWidget(client);
+    client->resize(kClientWidth, kLayoutHeight);
+    scroller->setWidget(client);
+    // The window's own face shows through: neither the scroll area nor the
+    // layout fills it again on every paint.
+    scroller->viewport()->setAutoFillBackground(false);
+    client->setAutoFillBackground(false);
+    setCentralWidget(scroller);
 
     auto place = [](auto* control, const char* name, int left, int top, int width,
                           int height) {
@@ -141,8 +158,12 @@ void TForm1::createControls()
 
     Label6 = label("Label6", QStringLiteral("Kestrune Date Calculator"), 56, 21, 249, 24, centred);
     Label6->setFont(app::PixelFont(19, true, false));
+    // The highlight colour, but legible as large text on the window's face
+    // in a dark palette too.
     QPalette titleColour = Label6->palette();
-    titleColour.setColor(QPalette::WindowText, titleColour.color(QPalette::Active, QPalette::Highlight));
+    titleColour.setColor(QPalette::WindowText,
+                         app::WithContrast(titleColour.color(QPalette::Active, QPalette::Highlight),
+                                           titleColour.color(QPalette::Active, QPalette::Window), 3.0));
     Label6->setPalette(titleColour);
 
     Label1 = label("Label1", QStringLiteral("Starting Date"), 56, 49, 249, 20, centred);
@@ -260,6 +281,23 @@ void TForm1::createControls()
     cbStartMonth->setFocus();
 }
 
+void TForm1::fitToScreen()
+{
+    // Within the screen's work area, panels left free, frame and all.
+    const QScreen* desktop = screen();
+    if (desktop == nullptr)
+        return;
+    const QRect area = desktop->availableGeometry();
+    QSize wanted(kClientWidth, MainMenu1->sizeHint().height() + kLayoutHeight + kStatusHeight);
+    const QSize frame = app::FrameExtent(this);
+    // Cut short, the layout scrolls up and down: room for that scroll bar
+    // beside it, so that it needs none across.
+    if (app::ClientSizeWithin(wanted, frame, area).height() < wanted.height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(app::ClientSizeWithin(wanted, frame, area));
+    app::PlaceCentred(this, area);
+}
+
 void TForm1::fitToFace()
 {
     // The layout is the one prescribed wherever the face's texts fit it; a
@@ -295,7 +333,7 @@ void TForm1::fitToFace()
                           kMargin, right);
     QList<int> buttonWidths;
     for (QPushButton* button : {buHelp, buCopyStart, buCopyDelivery})
-        buttonWidths << app::WidthToShow(button, {button->text()});
+        buttonWidths << app::WidthToShow(button, {button->text()}, kButtonTextPadding);
     app::SpreadRow({buHelp, buCopyStart, buCopyDelivery}, buttonWidths, kMargin, right);
 
     // "Delivery:" keeps its gap to the duration box and grows to the left.
@@ -384,6 +422,24 @@ void TForm1::dispatch(void (TForm1::*handler)())
 
 bool TForm1::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        // Before the first showing the frame's size is only estimated; once
+        // the window system has framed the window, one that overhangs the
+        // work area is fitted again.
+        if (const QScreen* desktop = screen();
+            desktop != nullptr && !desktop->availableGeometry().contains(frameGeometry()))
+            fitToScreen();
+        // The focus cue shows from the start, not only once Tab has been
+        // pressed: the window opens with the keyboard on the month list.
+        // Qt clears the cue as the window takes the focus, so it is given
+        // after that.
+        const bool handled = QMainWindow::event(event);
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focused = focusWidget())
+            focused->update();
+        return handled;
+    }
     // The status line is a field of its own rather than the status bar's
     // message, so the window takes the status tips itself.
     if (event->type() != QEvent::StatusTip)

@@ -116,6 +116,7 @@ protected:
 private:
     void createControls();
     void fitToFace();
+    void fitToScreen();
     void createMenu();
     void wireEvents();
     void setDeliveryText(const QString& text);
@@ -127,6 +128,7 @@ private:
     datelogic::CalendarDate today_;
     char decimalSeparator_;
     QDialog* aboutBox_ = nullptr;
+    bool activated_ = false;
     // The receiving end of every control's signal. Destroyed before all
     // else, it takes the connections with it: the controls outlive this part
     // of the window and may still notify while they go (the year box reports

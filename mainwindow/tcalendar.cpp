@@ -7,10 +7,13 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/application.h"
+#include "app/contrast.h"
 #include "datelogic/datetext.h"
 #include "mainwindow/calendaraccessible.h"
 
@@ -22,21 +25,25 @@ constexpr int kGridLine = 1;
 constexpr int kFocusRing = 2;  // the focused selected cell's inner ring
 
 // The cell sizes follow the client size (inside the frame), rounded down; the
-// last column and the last row take up what the rounding leaves over.
+// last column and the last row take up what the rounding leaves over. The
+// same grid serves the logical layout (1-pixel lines) and the painting, which
+// lays it out again in whole device pixels.
 struct Grid {
     QRect client;
+    int line;
     int columnWidth;  // [0, width / 7]
     int rowHeight;    // [0, height / 7]
 
-    explicit Grid(QRect area)
+    explicit Grid(QRect area, int lineWidth = kGridLine)
         : client(area),
-          columnWidth(std::max(0, (area.width() - (kColumns - 1) * kGridLine) / kColumns)),
-          rowHeight(std::max(0, (area.height() - (kRows - 1) * kGridLine) / kRows))
+          line(lineWidth),
+          columnWidth(std::max(0, (area.width() - (kColumns - 1) * lineWidth) / kColumns)),
+          rowHeight(std::max(0, (area.height() - (kRows - 1) * lineWidth) / kRows))
     {
     }
 
-    int columnLeft(int column) const { return client.left() + column * (columnWidth + kGridLine); }
-    int rowTop(int row) const { return client.top() + row * (rowHeight + kGridLine); }
+    int columnLeft(int column) const { return client.left() + column * (columnWidth + line); }
+    int rowTop(int row) const { return client.top() + row * (rowHeight + line); }
 
     QRect cell(int row, int column) const
     {
@@ -55,11 +62,90 @@ struct Grid {
             return false;
         const int x = point.x() - client.left();  // [0, width)
         const int y = point.y() - client.top();   // [0, height)
-        column = std::min(x / (columnWidth + kGridLine), kColumns - 1);
-        row = std::min(y / (rowHeight + kGridLine), kRows - 1);
-        return (column == kColumns - 1 || x - column * (columnWidth + kGridLine) < columnWidth) &&
-               (row == kRows - 1 || y - row * (rowHeight + kGridLine) < rowHeight);
+        column = std::min(x / (columnWidth + line), kColumns - 1);
+        row = std::min(y / (rowHeight + line), kRows - 1);
+        return (column == kColumns - 1 || x - column * (columnWidth + line) < columnWidth) &&
+               (row == kRows - 1 || y - row * (rowHeight + line) < rowHeight);
     }
+};
+
+// A width of whole device pixels for `logical` pixels at the ratio: never
+// thinner than one, the same for every line of the kind.
+int WholePixels(int logical, qreal ratio)
+{
+    return logical <= 0 ? 0 : std::max(1, static_cast<int>(std::floor(logical * ratio + 1e-6)));
+}
+
+bool Integral(qreal ratio) { return std::abs(ratio - std::round(ratio)) < 1e-6; }
+
+// The grid in whole device pixels, inside the frame.
+Grid DeviceGrid(QSize deviceSize, qreal ratio, int frameWidth)
+{
+    const int frame = WholePixels(frameWidth, ratio);
+    return Grid(QRect(QPoint(0, 0), deviceSize).adjusted(frame, frame, -frame, -frame),
+                WholePixels(kGridLine, ratio));
+}
+
+// Where the control lies in device pixels. At a fractional scale its logical
+// rectangle starts and ends inside device pixels; it owns the pixels whose
+// centres it covers, and everything is painted on whole ones, so that every
+// line of a kind is as wide as the others, wherever the control lies.
+struct DevicePlace {
+    QTransform toDevice;  // the painter's, for logical coordinates
+    qreal ratio;
+    QPoint corner;        // the first whole device pixel
+    QSize size;           // whole device pixels
+
+    DevicePlace(const QPainter& painter, QSize logical)
+        : toDevice(painter.deviceTransform()), ratio(toDevice.m11())
+    {
+        const QPointF origin(toDevice.dx(), toDevice.dy());
+        corner = QPoint(qCeil(origin.x() - 0.5), qCeil(origin.y() - 0.5));
+        const QPoint end(qCeil(origin.x() + logical.width() * ratio - 0.5),
+                         qCeil(origin.y() + logical.height() * ratio - 0.5));
+        size = QSize(end.x() - corner.x(), end.y() - corner.y());
+    }
+
+    // Painting in whole device pixels from the corner; with `logicalSize`,
+    // in units of logical pixels from the same corner (for text).
+    QTransform devicePixels(bool logicalSize = false) const
+    {
+        const QTransform fromCorner = QTransform::fromTranslate(corner.x(), corner.y()) * toDevice.inverted();
+        return logicalSize ? QTransform::fromScale(ratio, ratio) * fromCorner : fromCorner;
+    }
+};
+
+// The colours of the grid, from the palette, with contrast floors: the grid
+// lines, the selected cell and the focus ring at least 3:1 against the cells,
+// the texts at least 4.5:1 against what they are drawn on.
+struct CalendarColours {
+    QColor cell, line, heading, headingText, text, selected, selectedText, ring;
+
+    explicit CalendarColours(const QPalette& palette)
+        : cell(palette.color(QPalette::Base)),
+          line(app::WithContrast(palette.color(QPalette::Mid), cell, kLineContrast)),
+          heading(palette.color(QPalette::Button)),
+          headingText(app::WithContrast(palette.color(QPalette::ButtonText), heading, kTextContrast)),
+          text(app::WithContrast(palette.color(QPalette::Text), cell, kTextContrast)),
+          selected(app::WithContrast(palette.color(QPalette::Highlight), cell, kLineContrast)),
+          selectedText(app::WithContrast(palette.color(QPalette::HighlightedText), selected, kTextContrast))
+    {
+        // The ring lies along the selected cell's edge, between the
+        // selection and the cells around: the text colour of the cells stands
+        // out against both in an ordinary palette; where it does not, the
+        // extreme that does best.
+        ring = text;
+        auto worst = [&](const QColor& colour) {
+            return std::min(app::ContrastRatio(colour, selected), app::ContrastRatio(colour, cell));
+        };
+        for (const QColor candidate : {QColor(Qt::black), QColor(Qt::white)}) {
+            if (worst(ring) < kLineContrast && worst(candidate) > worst(ring))
+                ring = candidate;
+        }
+    }
+
+    static constexpr double kLineContrast = 3.0;
+    static constexpr double kTextContrast = 4.5;
 };
 
 // The locale's name of weekday 0 Sunday .. 6 Saturday, which Qt counts
@@ -94,12 +180,22 @@ QStaticText PlainText(const QString& text, const QFont& font)
     return laidOut;
 }
 
-void DrawCentred(QPainter& painter, const QRect& cell, const QStaticText& text)
+// `cell` in device pixels, drawn on through a painter in logical units.
+void DrawCentred(QPainter& painter, const QRect& cell, qreal ratio, const QStaticText& text)
 {
     const QSizeF size = text.size();
-    painter.drawStaticText(QPointF(cell.x() + (cell.width() - size.width()) / 2,
-                                   cell.y() + (cell.height() - size.height()) / 2),
+    const QRectF logical(cell.x() / ratio, cell.y() / ratio, cell.width() / ratio, cell.height() / ratio);
+    painter.drawStaticText(QPointF(logical.x() + (logical.width() - size.width()) / 2,
+                                   logical.y() + (logical.height() - size.height()) / 2),
                            text);
+}
+
+void FillRing(QPainter& painter, const QRect& cell, int width, const QColor& colour)
+{
+    painter.fillRect(cell.x(), cell.y(), cell.width(), width, colour);
+    painter.fillRect(cell.x(), cell.bottom() + 1 - width, cell.width(), width, colour);
+    painter.fillRect(cell.x(), cell.y(), width, cell.height(), colour);
+    painter.fillRect(cell.right() + 1 - width, cell.y(), width, cell.height(), colour);
 }
 
 }  // namespace
@@ -227,10 +323,10 @@ void TCalendar::changeEvent(QEvent* event)
     QFrame::changeEvent(event);
 }
 
-TCalendar::BackgroundKey TCalendar::backgroundKey() const
+TCalendar::BackgroundKey TCalendar::backgroundKey(QSize deviceSize, qreal ratio) const
 {
-    return {size(),
-            devicePixelRatioF(),
+    return {deviceSize,
+            ratio,
             palette().cacheKey(),
             static_cast<int>(palette().currentColorGroup()),
             font().key(),
@@ -238,65 +334,85 @@ TCalendar::BackgroundKey TCalendar::backgroundKey() const
             hasFocus()};
 }
 
-void TCalendar::paintBackground()
+void TCalendar::paintBackground(QSize deviceSize, qreal ratio)
 {
-    const qreal ratio = devicePixelRatioF();
-    background_ = QPixmap(size() * ratio);
-    background_.setDevicePixelRatio(ratio);
+    background_ = QPixmap(deviceSize);
     QPainter painter(&background_);
-    const QPalette& colours = palette();
-    const Grid grid(contentsRect());
+    const CalendarColours colours(palette());
+    const Grid grid = DeviceGrid(deviceSize, ratio, frameWidth());
+    const int line = grid.line;
+    const int frame = WholePixels(frameWidth(), ratio);
 
-    painter.fillRect(rect(), colours.base());
-
-    const QColor lineColour = colours.color(QPalette::Mid);
+    painter.fillRect(QRect(QPoint(0, 0), deviceSize), colours.cell);
     for (int column = 1; column < kColumns; ++column)
-        painter.fillRect(grid.columnLeft(column) - kGridLine, grid.client.top(), kGridLine,
-                         grid.client.height(), lineColour);
+        painter.fillRect(grid.columnLeft(column) - line, grid.client.top(), line,
+                         grid.client.height(), colours.line);
     for (int row = 1; row < kRows; ++row)
-        painter.fillRect(grid.client.left(), grid.rowTop(row) - kGridLine, grid.client.width(),
-                         kGridLine, lineColour);
+        painter.fillRect(grid.client.left(), grid.rowTop(row) - line, grid.client.width(),
+                         line, colours.line);
+    for (int column = 0; column < kColumns; ++column)
+        painter.fillRect(grid.cell(0, column), colours.heading);
 
-    painter.setPen(colours.color(QPalette::WindowText));
-    for (int column = 0; column < kColumns; ++column) {
-        const QRect cell = grid.cell(0, column);
-        painter.fillRect(cell, colours.button());
-        DrawCentred(painter, cell, headingTexts_[columnWeekday(column)]);
+    if (Integral(ratio) || frame == 0) {
+        // Whole pixels already: the style's own frame, in logical units.
+        painter.save();
+        painter.scale(ratio, ratio);
+        drawFrame(&painter);
+        painter.restore();
+    } else {
+        // The style would draw its lines across device pixels: its colour,
+        // on whole ones.
+        QImage probe(size(), QImage::Format_ARGB32_Premultiplied);
+        probe.fill(colours.cell);
+        QPainter probing(&probe);
+        drawFrame(&probing);
+        probing.end();
+        const QColor edge = probe.pixelColor(0, probe.height() / 2);
+        FillRing(painter, QRect(QPoint(0, 0), deviceSize), frame, edge);
     }
-    drawFrame(&painter);
-    painted_ = backgroundKey();
+
+    painter.scale(ratio, ratio);
+    painter.setFont(font());  // a pixmap's painter starts with the application's
+    painter.setPen(colours.headingText);
+    for (int column = 0; column < kColumns; ++column)
+        DrawCentred(painter, grid.cell(0, column), ratio, headingTexts_[columnWeekday(column)]);
+    dayColours_ = {colours.text, colours.selected, colours.selectedText, colours.ring};
+    painted_ = backgroundKey(deviceSize, ratio);
 }
 
 void TCalendar::paintEvent(QPaintEvent*)
 {
     layOutTexts();
-    if (background_.isNull() || backgroundKey() != painted_)
-        paintBackground();
     QPainter painter(this);
+    const DevicePlace place(painter, size());
+    if (background_.isNull() || backgroundKey(place.size, place.ratio) != painted_)
+        paintBackground(place.size, place.ratio);
+    painter.setWorldTransform(place.devicePixels());
     painter.drawPixmap(0, 0, background_);
 
-    const QPalette& colours = palette();
-    const Grid grid(contentsRect());
+    const Grid grid = DeviceGrid(place.size, place.ratio, frameWidth());
     const int firstColumn = FirstDayColumn(state_.date(), startOfWeek_);
     const int days = datelogic::DaysInMonth(state_.year(), state_.month());
-    for (int day = 1; day <= days; ++day) {
+    auto cellOf = [&](int day) {
         const int index = firstColumn + day - 1;  // [0, 36]
-        const QRect cell = grid.cell(1 + index / kColumns, index % kColumns);
-        const bool selected = day == state_.day();
-        if (selected)
-            painter.fillRect(cell, colours.highlight());
-        painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        DrawCentred(painter, cell, dayTexts_[day - 1]);
-        if (selected && hasFocus()) {
-            // The keyboard focus: a ring in the selected text's colour along
-            // the cell's edges, plain against the highlight.
-            const QColor ring = colours.color(QPalette::HighlightedText);
-            painter.fillRect(cell.x(), cell.y(), cell.width(), kFocusRing, ring);
-            painter.fillRect(cell.x(), cell.bottom() + 1 - kFocusRing, cell.width(), kFocusRing, ring);
-            painter.fillRect(cell.x(), cell.y(), kFocusRing, cell.height(), ring);
-            painter.fillRect(cell.right() + 1 - kFocusRing, cell.y(), kFocusRing, cell.height(), ring);
-        }
+        return grid.cell(1 + index / kColumns, index % kColumns);
+    };
+    const int selectedDay = state_.day();
+    const QRect selectedCell = cellOf(selectedDay);
+    painter.fillRect(selectedCell, dayColours_.selected);
+    // The keyboard focus: a ring along the cell's inner edge, plain against
+    // the selection and against the cells around it.
+    if (hasFocus())
+        FillRing(painter, selectedCell, kFocusRing * grid.line, dayColours_.ring);
+
+    painter.setWorldTransform(place.devicePixels(true));
+    painter.setPen(dayColours_.text);
+    for (int day = 1; day <= days; ++day) {
+        if (day != selectedDay)
+            DrawCentred(painter, cellOf(day), place.ratio, dayTexts_[day - 1]);
     }
+    painter.setPen(dayColours_.selectedText);
+    DrawCentred(painter, selectedCell, place.ratio, dayTexts_[selectedDay - 1]);
 }
 
 void TCalendar::mousePressEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 // call the change handler once, synchronously, before they return.
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QPixmap>
 #include <QStaticText>
@@ -73,7 +74,8 @@ private:
     void apply(datelogic::CalendarDate before, bool changed);
     void selectByUser(long long day);
     void layOutTexts() const;
-    void paintBackground();
+    // deviceSize and ratio: the control in whole device pixels.
+    void paintBackground(QSize deviceSize, qreal ratio);
 
     app::Application& application_;
     datelogic::CalendarState state_;
@@ -85,8 +87,9 @@ private:
     mutable std::array<QStaticText, 31> dayTexts_;
     mutable std::array<QStaticText, 7> headingTexts_;  // by weekday, 0 Sunday
     mutable bool textsLaidOut_ = false;
-    // The frame, the grid lines and the heading row, painted once for the
-    // look they were painted with; each paint draws the days over them.
+    // The frame, the grid lines and the heading row, painted once, in device
+    // pixels, for the look they were painted with; each paint draws the days
+    // over them.
     struct BackgroundKey {
         QSize size;
         qreal pixelRatio = 0;
@@ -97,7 +100,13 @@ private:
         bool focused = false;
         bool operator==(const BackgroundKey&) const = default;
     };
-    BackgroundKey backgroundKey() const;
+    BackgroundKey backgroundKey(QSize deviceSize, qreal ratio) const;
     QPixmap background_;
     BackgroundKey painted_;
+    // The colours of the days, worked out from the palette with the
+    // background.
+    struct DayColours {
+        QColor text, selected, selectedText, ring;
+    };
+    DayColours dayColours_;
 };

@@ -23,6 +23,7 @@ test_packages=(
   faketime man-db libxml2-utils file desktop-file-utils appstream
   dpkg-dev fakeroot lintian devscripts debootstrap locales
   dbus at-spi2-core python3-pyatspi
+  qt6-gtk-platformtheme qt6ct gnome-themes-extra weston qt6-wayland
   postgresql-15 sqlite3 python3-numpy python3-pandas python3-distributed
 )
 

@@ -83,7 +83,7 @@ TAboutBox::TAboutBox(app::Application& application, ProgramFileSource programFil
     ProgramIcon->setAccessibleName(QStringLiteral("Product picture"));
     ProgramIcon->setGeometry(8, 48, 65, 57);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(shell::ProductPicture());
+    ProgramIcon->setPixmap(shell::ProductPicture(devicePixelRatioF()));
 
     ProductName = FixedLabel(QStringLiteral("ProductName"), QStringLiteral("KESTRUNE"),
                              QRect(80, 9, 281, 25), Panel1);

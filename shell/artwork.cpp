@@ -1,10 +1,19 @@
 #include "shell/artwork.h"
 
+#include "app/programicon.h"
+
 namespace shell {
 
 // Both come from the shell's resources; art/make_art.py draws them.
-QPixmap ProductPicture() { return QPixmap(QStringLiteral(":/shell/product.bmp")); }
+QPixmap ProductPicture(qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return QPixmap(QStringLiteral(":/shell/product.bmp"));
+    QPixmap dense(QStringLiteral(":/shell/product@2x.bmp"));
+    dense.setDevicePixelRatio(2);
+    return dense;
+}
 
-QIcon MainIcon() { return QIcon(QStringLiteral(":/shell/MAINICON.png")); }
+QIcon MainIcon() { return app::ProgramIcon(QStringLiteral(":/shell/MAINICON.png")); }
 
 }  // namespace shell

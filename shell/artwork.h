@@ -8,7 +8,10 @@
 
 namespace shell {
 
-QPixmap ProductPicture();
+// The product picture for a screen of the given device pixel ratio: above 1
+// it comes from the picture drawn at twice the size, not an enlarged one.
+QPixmap ProductPicture(qreal devicePixelRatio = 1);
+// MAINICON at 32 pixels, with the program icon's other sizes around it.
 QIcon MainIcon();
 
 }  // namespace shell

@@ -56,7 +56,10 @@ void Name(QWidget* widget, const QString& name, const QString& description = {})
 }  // namespace
 
 TSplash::TSplash(app::Application& application, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // An ordinary sizeable window with a caption bar and neither a system
+    // menu nor caption buttons: the user can move it, size it, type into it
+    // and close it (the platform's close keystroke).
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       application_(application)
 {
     Name(this, QStringLiteral("Splash"));
@@ -78,7 +81,7 @@ TSplash::TSplash(app::Application& application, QWidget* parent)
     Name(Image1, QStringLiteral("Image1"), QStringLiteral("Product picture"));
     Image1->setGeometry(8, 8, 241, 185);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(shell::ProductPicture());
+    Image1->setPixmap(shell::ProductPicture(devicePixelRatioF()));
 
     Label1 = new QLabel(QStringLiteral("KESTRUNE (tm)"), this);
     Name(Label1, QStringLiteral("Label1"));
@@ -108,15 +111,17 @@ TSplash::TSplash(app::Application& application, QWidget* parent)
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
     Memo1->moveCursor(QTextCursor::Start);
-    // No caret blinks through the hold: the memo takes the focus, and shows
-    // its caret, only when the user clicks into it.
-    Memo1->setFocusPolicy(Qt::ClickFocus);
+    // The splash's one control that takes the focus: it holds it, caret and
+    // all, and takes what is typed (nothing reads it back).
+    Memo1->setFocusPolicy(Qt::StrongFocus);
+    Memo1->setFocus();
 }
 
 void TSplash::ShowAndPaint()
 {
     show();
     raise();
+    activateWindow();
     QElapsedTimer waited;
     waited.start();
     while (!windowHandle()->isExposed() && waited.elapsed() < kExposureWait)

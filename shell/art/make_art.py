@@ -3,6 +3,8 @@
 
   product.bmp   240 x 180, 8 bits per pixel, 256-colour palette: a calendar
                 page with a parcel in front of it and the word KESTRUNE.
+  product@2x.bmp  the same picture drawn at 480 x 360, for screens of twice
+                the density.
   mainicon.png  32 x 32, 4 bits per pixel, 16-colour palette with one
                 transparent entry: the same page and parcel, small.
 
@@ -103,8 +105,8 @@ class Canvas:
                                       (px + cell - cell * slant, py + cell),
                                       (px - cell * slant, py + cell)], colour)
 
-    def downsampled(self):
-        s = self.scale
+    def downsampled(self, s):
+        """Each s x s block of canvas pixels averaged into one."""
         out = []
         for j in range(self.h // s):
             row = []
@@ -137,8 +139,9 @@ TAPE = rgb("#f2dcaa")
 INK = rgb("#2a2a33")
 
 
-def draw_product():
-    c = Canvas(240, 180, 3)
+def draw_product(density=1):
+    """The picture at 240 x 180 times density, drawn at three times that."""
+    c = Canvas(240, 180, 3 * density)
     # Backdrop: a soft vertical gradient.
     top, bottom = rgb("#dfe9f7"), rgb("#8fb0de")
     c.rect(0, 0, 240, 180, lambda x, y: tuple(top[k] + (bottom[k] - top[k]) * y / 180 for k in range(3)))
@@ -195,7 +198,7 @@ def draw_product():
     word_x, word_y, cell = 23, 152, 3
     c.text("KESTRUNE", word_x + 1.5, word_y + 1.5, cell, INK, slant=0.25)
     c.text("KESTRUNE", word_x, word_y, cell, BRAND, slant=0.25)
-    return c.downsampled()
+    return c.downsampled(3)
 
 
 def cube_palette():
@@ -324,6 +327,7 @@ def write_icon(path):
 def main():
     palette = cube_palette()
     write_bmp8(os.path.join(HERE, "product.bmp"), quantise(draw_product()), palette)
+    write_bmp8(os.path.join(HERE, "product@2x.bmp"), quantise(draw_product(2)), palette)
     write_icon(os.path.join(HERE, "mainicon.png"))
 
 

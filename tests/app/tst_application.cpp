@@ -1,7 +1,11 @@
 // The application object's handler boundary: when a failure is reported and
 // how often, a failure inside a handler that Qt runs within another one, and
 // the events of a nested message loop; and the text a failure becomes.
+#include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +38,7 @@ private slots:
     void failureIsReportedOnceTheHandlerHasEnded();
     void failureInsideAHandlerThatQtRunsWithinAnother();
     void eventsOfANestedLoopAreOutermost();
+    void errorReportShowsItsCaptionAndAPlainOk();
 };
 
 void ApplicationTest::failureTexts()
@@ -132,6 +137,46 @@ void ApplicationTest::eventsOfANestedLoopAreOutermost()
     QCOMPARE(reportsAfterLoop, QStringList{QStringLiteral("Failed in the box")});
     QCOMPARE(recorded.reports, (QStringList{QStringLiteral("Failed in the box"),
                                             QStringLiteral("Failed after the box")}));
+}
+
+// A style whose dialog buttons carry icons, as some desktops' do.
+class IconButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// The standard error report of a short message is still as wide as its
+// caption needs, and its OK button is a plain one, as on the other boxes.
+void ApplicationTest::errorReportShowsItsCaptionAndAPlainOk()
+{
+    QApplication::setStyle(new IconButtonsStyle);
+    app::Application application;
+    application.SetTitle(QStringLiteral("Kestrune Date Calculator"));
+    int boxWidth = 0;
+    int captionWidth = 0;
+    bool okHasIcon = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        QFont bold = box->font();
+        bold.setBold(true);
+        captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        boxWidth = box->width();
+        okHasIcon = !box->button(QMessageBox::Ok)->icon().isNull();
+        box->accept();
+    });
+    application.ShowErrorReport(QStringLiteral("Bad"));
+    QVERIFY(captionWidth > 0);
+    QVERIFY2(boxWidth >= captionWidth + 40, qPrintable(QStringLiteral("%1 for a caption of %2")
+                                                           .arg(boxWidth)
+                                                           .arg(captionWidth)));
+    QVERIFY(!okHasIcon);
 }
 
 QTEST_MAIN(ApplicationTest)

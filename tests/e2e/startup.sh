@@ -38,3 +38,24 @@ echo "processor time during the hold: $((main_cpu - splash_cpu)) ms (target unde
 xdotool windowactivate --sync "$main_window"
 exit_with_alt_e "$program_pid"
 echo "exit code 0 after &Exit"
+
+# Alt+F4 on the splash, which has the focus, closes it at once; the main
+# window still comes only when the hold is over.
+started_at=$(now_ms)
+"$program" >"$work/program-closed.log" 2>&1 &
+program_pid=$!
+started+=("$program_pid")
+wait_for 100 window_titled "$splash_title" || fail "no splash window on the second start"
+splash=$(window_titled "$splash_title")
+splash_active() { [ "$(xdotool getactivewindow)" = "$splash" ]; }
+wait_for 50 splash_active || fail "the splash did not take the focus"
+xdotool key alt+F4
+splash_gone() { ! window_titled "$splash_title"; }
+wait_for 20 splash_gone || fail "Alt+F4 left the splash on screen"
+closed_at=$(now_ms)
+window_titled "$main_title" >/dev/null && fail "the main window came before the hold ended"
+wait_for 200 window_titled "$main_title" || fail "no main window after the splash was closed"
+main_at=$(now_ms)
+((main_at - started_at >= 5000)) ||
+    fail "the main window came $((main_at - started_at)) ms after the start, before the hold ended"
+echo "Alt+F4 closed the splash $((closed_at - started_at)) ms after the start; main window at $((main_at - started_at)) ms"

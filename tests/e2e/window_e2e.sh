@@ -32,17 +32,8 @@ font_config() {
 # A fixed zone for the program; the C
 # locale gives "." as the decimal separator and English month names to date.
 export TZ=UTC LC_ALL=C
-# Today is 15 March 2024 for the program: libfaketime moves its wall clock
-# only (the monotonic clock of the splash hold runs on); a sanitizer build
-# accepts the preloaded library before its own runtime.
-faked_clock=$(faked_clock_library)
-start_program() {
-    FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD=$faked_clock FAKETIME_DONT_FAKE_MONOTONIC=1 \
-        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-        QT_QPA_PLATFORM=xcb "$program" >>"$work/program.log" 2>&1 &
-    program_pid=$!
-    started+=("$program_pid")
-}
+# Today is 15 March 2024 for the program.
+start_program() { start_on_fixed_day "$program"; }
 # The layout is made for DejaVu, the face every Debian system has: the
 # screenshot of this run is the one README shows.
 FONTCONFIG_FILE=$(font_config dejavu) start_program
@@ -101,6 +92,10 @@ wait_for 100 information_gone || fail "Escape left the information box open"
 # The window manager ties the window to the desktop entry by its class.
 wm_class=$(xprop -id "$window" -notype WM_CLASS)
 [ "$wm_class" = 'WM_CLASS = "kestrune", "kestrune"' ] || fail "window class: $wm_class"
+# Its icon comes at the icon theme's sizes (those up to 128 fit the one
+# request Qt hands them over in).
+sizes=$(icon_sizes "$window")
+[ "$sizes" = '16 22 24 32 36 48 64 72 96 128 ' ] || fail "icon sizes: $sizes"
 grep -qx 'StartupWMClass=kestrune' "$(dirname "$0")/../../packaging/example.tervanis.kestrune.desktop" ||
     fail "the desktop entry names another window class"
 
@@ -123,6 +118,13 @@ snapshot() {
     import -window "$1" "$output/$2.png"
 }
 
+# The window with the window manager's frame around it.
+frame_snapshot() {
+    sleep 0.3
+    import -frame -window "$(xwininfo -id "$1" -children | awk '/Parent window id/ {print $4}')" \
+        "$output/$2.png"
+}
+
 # Each font family alone, at scale 1 and 2: the splash, the window and the
 # About box, for a look at every text whole.
 for folder in dejavu liberation2 noto; do
@@ -132,8 +134,17 @@ for folder in dejavu liberation2 noto; do
         FONTCONFIG_FILE=$(font_config "$folder") QT_SCALE_FACTOR=$scale start_program
         wait_for 100 window_titled "$splash_title" || fail "$name: no splash"
         splash=$(window_titled "$splash_title")
-        expect_type "$splash" SPLASH "$name: the splash"
+        # An ordinary framed window, its caption on the screen; its memo has
+        # the focus and takes typing.
+        expect_type "$splash" NORMAL "$name: the splash"
+        expect_caption_on_screen "$splash" "$name: the splash"
+        if [ "$name" = dejavu-x1 ]; then
+            splash_active() { [ "$(xdotool getactivewindow)" = "$splash" ]; }
+            wait_for 50 splash_active || fail "$name: the splash is not the active window"
+            xdotool type --delay 20 'typed '
+        fi
         snapshot "$splash" "splash-$name"
+        frame_snapshot "$splash" "splash-framed-$name"
 
         wait_for 300 window_titled "$title" || fail "$name: no main window"
         window=$(window_titled "$title")

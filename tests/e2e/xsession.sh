@@ -61,10 +61,28 @@ faked_clock_library() {
     fail "libfaketime.so.1 is not installed (package faketime)"
 }
 
+# Starts the program $1 on a fixed today, 15 March 2024 (libfaketime moves
+# its wall clock only; the monotonic clock of the splash hold runs on), in UTC
+# and the C locale, on X11, with the environment assignments that follow
+# ("NAME=value"); its output goes to program.log. Sets program_pid.
+start_on_fixed_day() {
+    local program=$1 faked_clock
+    shift
+    faked_clock=$(faked_clock_library)
+    # A sanitizer build accepts the preloaded library before its own runtime.
+    env TZ=UTC LC_ALL=C FAKETIME='@2024-03-15 12:00:00' LD_PRELOAD="$faked_clock" \
+        FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        QT_QPA_PLATFORM=xcb "$@" "$program" >>"$work/program.log" 2>&1 &
+    program_pid=$!
+    started+=("$program_pid")
+}
+
 # Xvfb on a free display (it writes the number once it accepts connections),
-# a US keyboard, and openbox for frames, centring and focus.
+# a US keyboard, and openbox for frames, centring and focus. $1: the screen's
+# size, 1280x1024 unless given.
 start_x_session() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     started+=($!)
     wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
@@ -145,6 +163,13 @@ click_in_layout() {
     menu=$((height - 608 - 19))
     ((menu > 0)) || fail "unexpected client height $height of the main window"
     xdotool mousemove "$((left + $2))" "$((top + menu + $3))" click --delay 0 1
+}
+
+# The sizes of the icon that window $1 gives the window manager, smallest
+# first, each followed by a space.
+icon_sizes() {
+    xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | grep -o '[0-9]* x' |
+        tr -d ' x' | sort -n | tr '\n' ' '
 }
 
 # Ends the program of PID $1 by "&Exit" on the menu bar (Alt+E), which must

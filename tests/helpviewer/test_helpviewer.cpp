@@ -1,11 +1,15 @@
 // The help viewer's window, its command line, the single-instance hand-over
 // to a running viewer, and the help file that ships with the calculator.
+#include "helpviewer/findbar.h"
 #include "helpviewer/helpfile.h"
 #include "helpviewer/helprequest.h"
 #include "helpviewer/helpwindow.h"
 #include "helpviewer/singleinstance.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -117,6 +123,7 @@ private slots:
     void showsTheRequestedPage_data();
     void showsTheRequestedPage();
     void followsLinksBackAndForward();
+    void findBarAndClosingKeys();
     void complains_data();
     void complains();
     void aRequestDuringAComplaintWaitsForIt();
@@ -127,6 +134,7 @@ private slots:
     void tenViewersStartedAtOnceLeaveOneWindow();
     void socketFolder_data();
     void socketFolder();
+    void oneNamePerFileAndDisplay();
     void replacesAStaleSocket();
     void leavesASilentListenerAlone();
     void aFifoAsHelpFileLeavesOneViewer();
@@ -165,6 +173,48 @@ std::unique_ptr<HelpWindow> HelpViewerTest::makeWindow(const QString& file)
     complaints_.clear();
     return std::make_unique<HelpWindow>(
         file, [this](QWidget*, const QString& text) { complaints_ << text; });
+}
+
+// Ctrl+F opens the find bar, typing finds, F3 and Shift+F3 go on forwards and
+// backwards round the page, Escape closes the bar and then the window; Ctrl+W
+// closes the window too.
+void HelpViewerTest::findBarAndClosingKeys()
+{
+    const auto window = makeWindow(QStringLiteral(KESTRUNE_HELP_FILE));
+    QVERIFY(window->showRequest(HelpRequest::ForContents()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("browser"));
+    helpviewer::FindBar* bar = window->findBar();
+    QVERIFY(!bar->isVisible());
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), bar->field());
+    QTest::keyClicks(bar->field(), QStringLiteral("duration"));
+    QCOMPARE(browser->textCursor().selectedText().toLower(), QStringLiteral("duration"));
+    const int first = browser->textCursor().selectionStart();
+    QTest::keyClick(bar->field(), Qt::Key_F3);
+    const int second = browser->textCursor().selectionStart();
+    QVERIFY(second > first);
+    QTest::keyClick(bar->field(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(browser->textCursor().selectionStart(), first);
+    QTest::keyClick(bar->field(), Qt::Key_F3, Qt::ShiftModifier);  // round past the start
+    QVERIFY(browser->textCursor().selectionStart() > first);
+    QVERIFY(bar->note()->text().isEmpty());
+    bar->field()->selectAll();
+    QTest::keyClicks(bar->field(), QStringLiteral("no such words"));
+    QVERIFY(!bar->note()->text().isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(window->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+
+    QVERIFY(window->showRequest(HelpRequest::ForContents()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!window->isVisible());
 }
 
 void HelpViewerTest::showsTheRequestedPage_data()
@@ -479,6 +529,25 @@ void HelpViewerTest::socketFolder()
     QCOMPARE(helpviewer::ServerNameFor(QStringLiteral("/a/b.hlp")).isEmpty(), wanted.isEmpty());
     if (!wanted.isEmpty())
         QCOMPARE(modeOf(wanted), mode_t(0700));
+}
+
+// Each display of a session gets a viewer of its own; every spelling of one
+// file's path on one display names the same one.
+void HelpViewerTest::oneNamePerFileAndDisplay()
+{
+    const QString path = writeHelpFile(QStringLiteral("named.hlp"), kSmallHelpFile);
+    const QString spelledOtherwise = folder_.filePath(QStringLiteral("./sub/../named.hlp"));
+    QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("sub")));
+    const QStringList displays = {QStringLiteral("x11 :0"), QStringLiteral("x11 :1"),
+                                  QStringLiteral("wayland wayland-0"), QStringLiteral("wayland wayland-1")};
+    QSet<QString> names;
+    for (const QString& display : displays) {
+        const QString name = helpviewer::SocketFileName(path, display);
+        QCOMPARE(helpviewer::SocketFileName(spelledOtherwise, display), name);
+        names.insert(name);
+    }
+    QCOMPARE(names.size(), displays.size());
+    QCOMPARE(helpviewer::ThisDisplay(), QGuiApplication::platformName());  // offscreen here
 }
 
 void HelpViewerTest::replacesAStaleSocket()

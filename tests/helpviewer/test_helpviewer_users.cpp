@@ -5,7 +5,6 @@
 #include "helpviewer/helprequest.h"
 #include "helpviewer/singleinstance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,9 +111,9 @@ void HelpViewerUsersTest::anotherUsersListenerWhereTheSocketUsedToBeGetsNothing(
     file.close();
     QVERIFY(QDir(shared_.path()).mkpath(QStringLiteral("runtime-root")));
     QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody"), shared_.filePath(QStringLiteral("runtime-root"))}) == 0);
-    const QByteArray hash = QCryptographicHash::hash(QFileInfo(path).canonicalFilePath().toUtf8(),
-                                                     QCryptographicHash::Sha256).toHex().left(32);
-    const auto listener = listenAsNobody(shared_.filePath(QStringLiteral("kestrune-help-") + QString::fromLatin1(hash)));
+    // The name the viewer takes for the file on the platform it runs on here.
+    const QString socketName = helpviewer::SocketFileName(path, QStringLiteral("offscreen"));
+    const auto listener = listenAsNobody(shared_.filePath(socketName));
     QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("home")));
 
     QProcess viewer;
@@ -128,7 +127,7 @@ void HelpViewerUsersTest::anotherUsersListenerWhereTheSocketUsedToBeGetsNothing(
 
     // The viewer keeps its own window and listens in the user's own folder.
     const QDir own(folder_.filePath(QStringLiteral("home/.cache/kestrune-help")));
-    QTRY_VERIFY_WITH_TIMEOUT(own.exists(QStringLiteral("kestrune-help-") + QString::fromLatin1(hash)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(own.exists(socketName), 20000);
     QCOMPARE(viewer.state(), QProcess::Running);
     viewer.kill();
     viewer.waitForFinished();

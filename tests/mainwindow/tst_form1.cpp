@@ -18,8 +18,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/contrast.h"
 #include "datelogic/calendar.h"
 #include "mainwindow/controls.h"
 #include "mainwindow/form1.h"
@@ -51,6 +56,9 @@ QString DateText(CalendarDate date)
     return QStringLiteral("%1-%2-%3").arg(date.year).arg(date.month).arg(date.day);
 }
 
+// The widget that holds the fixed layout, inside the window's scroll area.
+QWidget* ClientArea(const TForm1& form) { return form.findChild<QWidget*>(QStringLiteral("ClientArea")); }
+
 }  // namespace
 
 class TestForm1 : public QObject {
@@ -68,6 +76,10 @@ private slots:
     void hintsTooltipsAndAccessibleTexts_data();
     void hintsTooltipsAndAccessibleTexts();
     void tabOrder();
+    void smallWindowScrollsTheLayout();
+    void focusCueShowsFromTheStart();
+    void buttonTextsKeepClearOfTheirBevels();
+    void titleStaysLegibleInADarkPalette();
     void accessibleNamesAreDistinct();
 
     void monthThatLacksTheDayIsReportedAndListKeepsIt();
@@ -267,7 +279,7 @@ void TestForm1::windowFrameFontsAndMenu()
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-    QCOMPARE(f.centralWidget()->size(), QSize(361, 608));
+    QCOMPARE(ClientArea(f)->size(), QSize(361, 608));
     QCOMPARE(f.Status->height(), 19);
     QCOMPARE(f.Status->geometry().bottom(), f.rect().bottom());
     QVERIFY(f.Status->isSizeGripEnabled());
@@ -330,7 +342,7 @@ void TestForm1::controlLayout()
     QFETCH(QString, caption);
     QFETCH(bool, readOnly);
 
-    auto* control = form_->centralWidget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    auto* control = ClientArea(*form_)->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control != nullptr);
     if (QFontInfo(form_->font()).family() == u"Liberation Sans") {
         // A face of the design's widths: the layout is the prescribed one,
@@ -347,7 +359,7 @@ void TestForm1::controlLayout()
         // without leaving the client area or its line.
         QCOMPARE(control->y(), geometry.y());
         QVERIFY(control->width() >= geometry.width() && control->height() >= geometry.height());
-        QVERIFY(form_->centralWidget()->rect().contains(control->geometry()));
+        QVERIFY(ClientArea(*form_)->rect().contains(control->geometry()));
         QVERIFY2(std::abs(control->geometry().center().x() - geometry.center().x()) <= 16,
                  qPrintable(QStringLiteral("moved to %1").arg(control->x())));
     }
@@ -419,7 +431,7 @@ void TestForm1::hintsTooltipsAndAccessibleTexts()
 // its own, the year box's text field too.
 void TestForm1::accessibleNamesAreDistinct()
 {
-    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(form_->centralWidget());
+    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(ClientArea(*form_));
     QVERIFY(client != nullptr);
     QMap<QString, QString> seen;  // name -> the object that had it first
     int named = 0;
@@ -459,6 +471,95 @@ void TestForm1::tabOrder()
     }
     QCOMPARE(visited, (QStringList{"cbStartYear", "calStartMonth", "ebDelivery", "lbDeliveryPeriod",
                                    "buHelp", "buCopyStart", "buCopyDelivery", "cbStartMonth"}));
+}
+
+// The whole layout shows without scroll bars; a window cut smaller shows it
+// through scroll bars, and Tab scrolls each control it reaches into view.
+void TestForm1::smallWindowScrollsTheLayout()
+{
+    TForm1& f = *form_;
+    auto* scroller = qobject_cast<QScrollArea*>(f.centralWidget());
+    QVERIFY(scroller != nullptr);
+    QCOMPARE(scroller->viewport()->size(), QSize(361, 608));
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+
+    f.resize(300, 400);
+    QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+    QVERIFY(scroller->horizontalScrollBar()->isVisible());
+    QCOMPARE(f.Status->geometry().bottom(), f.rect().bottom());
+    QCOMPARE(f.Status->width(), f.width());
+
+    f.cbStartMonth->setFocus();
+    const QRect visible = scroller->viewport()->rect();
+    int reached = 0;
+    for (int step = 0; step < 7; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* control = QApplication::focusWidget();
+        const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY2(visible.intersects(shown) && visible.contains(shown.center()),
+                 qPrintable(control->objectName()));
+        ++reached;
+    }
+    QCOMPARE(reached, 7);
+    QCOMPARE(QApplication::focusWidget(), f.buCopyDelivery);
+    QVERIFY(scroller->verticalScrollBar()->value() > 0);
+}
+
+// Each button's text has room on both sides within what the style leaves
+// inside the bevel, so that it does not touch it.
+void TestForm1::buttonTextsKeepClearOfTheirBevels()
+{
+    int checked = 0;
+    for (QPushButton* button : {form_->buHelp, form_->buCopyStart, form_->buCopyDelivery}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+        const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(inside.width() - text >= 4, qPrintable(QStringLiteral("%1: %2 pixels for a text of %3")
+                                                            .arg(button->objectName())
+                                                            .arg(inside.width())
+                                                            .arg(text)));
+        ++checked;
+    }
+    QCOMPARE(checked, 3);
+}
+
+// The month list has the focus when the window opens, and shows it before
+// any key is pressed.
+void TestForm1::focusCueShowsFromTheStart()
+{
+    TForm1& f = *form_;
+    QCOMPARE(QApplication::focusWidget(), f.cbStartMonth);
+    const QImage focused = f.cbStartMonth->grab().toImage();
+    f.buHelp->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!f.cbStartMonth->hasFocus());
+    QVERIFY(f.cbStartMonth->grab().toImage() != focused);
+}
+
+// The title, drawn in the highlight colour, keeps 3:1 against the window's
+// face in a dark palette whose highlight is dim (measured in its pixels).
+void TestForm1::titleStaysLegibleInADarkPalette()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0xd0, 0xd0, 0xd0), QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Highlight, QColor(0x3a, 0x3a, 0x5a));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    QApplication::setPalette(dark);
+    TForm1 form(app_->application, kToday, '.');
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QImage title = form.Label6->grab().toImage();
+    QApplication::setPalette(before);
+
+    const QRgb face = title.pixel(0, 0);
+    double strongest = 1;
+    for (int y = 0; y < title.height(); ++y) {
+        for (int x = 0; x < title.width(); ++x)
+            strongest = std::max(strongest, app::ContrastRatio(QColor(title.pixel(x, y)), QColor(face)));
+    }
+    QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
 }
 
 void TestForm1::monthThatLacksTheDayIsReportedAndListKeepsIt()
@@ -900,7 +1001,7 @@ void TestForm1::statusLineFollowsPointer()
         at = QPoint(5, target->height() - 2);
         QVERIFY(!form_->lbDeliveryPeriod->indexAt(at).isValid());
     } else if (name == QStringLiteral("ClientArea")) {
-        target = form_->centralWidget();
+        target = ClientArea(*form_);
         at = QPoint(5, 5);
     } else {
         target = form_->findChild<QWidget*>(name);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QtMath>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -100,6 +101,9 @@ private slots:
     void gridFillsItsFrame();
     void focusIsPlainlyVisible();
     void keptPaintingFollowsTheLook();
+    void coloursHoldTheirContrastInEveryPalette_data();
+    void coloursHoldTheirContrastInEveryPalette();
+    void linesAreEvenWhereverTheCalendarLies();
     void accessibleTableOfDays();
 };
 
@@ -354,8 +358,11 @@ void TestTCalendar::paintsSelectedCellAndGridLines()
     QCOMPARE(corner(before, 3, 5), highlight);  // day 15
     QCOMPARE(corner(before, 4, 3), base);       // day 20
     const QRect day20 = CellRect(calendar, 4, 3);
-    QCOMPARE(before.pixel(day20.right() + 1, day20.center().y()), line);
-    QCOMPARE(before.pixel(day20.center().x(), day20.bottom() + 1), line);
+    // The lines are the palette's, darkened to stand out from the cells.
+    const QRgb painted = before.pixel(day20.right() + 1, day20.center().y());
+    QCOMPARE(before.pixel(day20.center().x(), day20.bottom() + 1), painted);
+    QVERIFY(Contrast(painted, base) >= 3.0);
+    QVERIFY(Contrast(painted, base) >= Contrast(line, base));
 
     calendar.SetDay(20);
     const QImage after = calendar.grab().toImage();
@@ -478,6 +485,113 @@ void TestTCalendar::keptPaintingFollowsTheLook()
     QCOMPARE(larger.size(), QSize(400, 300));
     QCOMPARE(larger.pixel(calendar.contentsRect().right(), CellRect(calendar, 0, 6).center().y()),
              calendar.palette().color(QPalette::Button).rgb());
+}
+
+// Palettes of desktop themes: the default, and dark ones whose Mid colour
+// all but equals the cells' (1.02:1) and whose highlight is dim.
+void TestTCalendar::coloursHoldTheirContrastInEveryPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("default") << QPalette();
+    auto dark = [](QColor window, QColor base, QColor mid, QColor highlight, QColor text) {
+        QPalette palette(text, window, window.lighter(120), window.darker(120), mid, text, Qt::white,
+                         base, window);
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        palette.setColor(QPalette::Button, window);
+        palette.setColor(QPalette::ButtonText, text);
+        return palette;
+    };
+    QTest::newRow("dark, lines all but invisible")
+        << dark(QColor(0x35, 0x35, 0x35), QColor(0x2d, 0x2d, 0x2d), QColor(0x2f, 0x2f, 0x2f),
+                QColor(0x15, 0x53, 0x9e), QColor(0xee, 0xee, 0xec));
+    QTest::newRow("darker, dim highlight")
+        << dark(QColor(0x42, 0x42, 0x42), QColor(0x1e, 0x1e, 0x1e), QColor(0x24, 0x24, 0x24),
+                QColor(0x3a, 0x3a, 0x4a), QColor(0xd0, 0xd0, 0xd0));
+}
+
+// Measured in the painted pixels: the grid lines, the selected cell and the
+// focus ring stand out 3:1 from the cells, in light and dark palettes alike.
+void TestTCalendar::coloursHoldTheirContrastInEveryPalette()
+{
+    QFETCH(QPalette, palette);
+    ShownCalendar shown(kToday);
+    TCalendar& calendar = shown.calendar;
+    calendar.setPalette(palette);
+    QApplication::setActiveWindow(&calendar);
+    QVERIFY(QTest::qWaitForWindowActive(&calendar));
+    calendar.setFocus();
+    const qreal ratio = calendar.devicePixelRatioF();
+    const QImage image = calendar.grab().toImage();
+    auto at = [&](QPointF logical) {
+        return image.pixel(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio));
+    };
+
+    const QRect day20 = CellRect(calendar, 4, 3);
+    const QRgb cell = at(QPointF(day20.topLeft()) + QPointF(day20.width() / 4.0, day20.height() / 4.0));
+    const QRgb line = at(QPointF(day20.right() + 1.5, day20.center().y()));
+    const QRect day15 = CellRect(calendar, 3, 5);
+    const QRgb ring = at(QPointF(day15.topLeft()) + QPointF(0.5, day15.height() / 2.0));
+    const QRgb selected = at(QPointF(day15.topLeft()) + QPointF(day15.width() / 4.0, 4.5));
+    QVERIFY2(Contrast(line, cell) >= 3.0, qPrintable(QString::number(Contrast(line, cell))));
+    QVERIFY2(Contrast(selected, cell) >= 3.0, qPrintable(QString::number(Contrast(selected, cell))));
+    QVERIFY2(Contrast(ring, selected) >= 3.0 || Contrast(ring, cell) >= 3.0,
+             qPrintable(QString::number(Contrast(ring, selected))));
+    QVERIFY(Contrast(ring, selected) >= 1.5 && Contrast(ring, cell) >= 1.5);
+}
+
+// Lines of whole device pixels, each as wide as the others, and two calendars
+// one logical pixel apart paint alike: at a fractional scale the second lies
+// across device pixels. Across a blank week row there is nothing but the
+// frame and the grid lines between the cells. ctest runs this at
+// QT_SCALE_FACTOR 1, 1.25 and 1.5.
+void TestTCalendar::linesAreEvenWhereverTheCalendarLies()
+{
+    testsupport::RecordingApplication app;
+    QWidget window;
+    window.resize(640, 160);
+    const CalendarDate february{2026, 2, 1};  // a Sunday: four weeks, two blank rows
+    TCalendar even(app.application, february, &window);
+    TCalendar odd(app.application, february, &window);
+    even.setGeometry(56, 10, 249, 120);
+    odd.setGeometry(57 + 260, 10, 249, 120);
+    for (TCalendar* calendar : {&even, &odd})
+        calendar->setFocusPolicy(Qt::NoFocus);  // no focus ring on either
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal ratio = window.devicePixelRatioF();
+    const QImage image = window.grab().toImage();
+    const QRgb base = even.palette().color(QPalette::Base).rgb();
+
+    // Widths of the runs of other pixels than the cells' across the last
+    // row, within the device pixels the calendar owns: those whose centres
+    // it covers.
+    auto runsAcross = [&](const TCalendar& calendar) {
+        const QRectF logical(calendar.geometry());
+        const int left = qCeil(logical.left() * ratio - 0.5);
+        const int right = qCeil((logical.left() + logical.width()) * ratio - 0.5);
+        const QRect lastRow = CellRect(calendar, 6, 0);
+        const int y = qFloor((logical.top() + lastRow.center().y()) * ratio);
+        QList<int> runs;
+        int run = 0;
+        for (int x = left; x < right; ++x) {
+            if (image.pixel(x, y) != base) {
+                ++run;
+            } else if (run > 0) {
+                runs << run;
+                run = 0;
+            }
+        }
+        if (run > 0)
+            runs << run;
+        return runs;
+    };
+    const QList<int> first = runsAcross(even);
+    QCOMPARE(first.size(), 8);  // the frame's two sides and six lines
+    QCOMPARE(first.back(), first.front());
+    for (int line = 2; line < 7; ++line)
+        QCOMPARE(first[line], first[1]);
+    QCOMPARE(runsAcross(odd), first);
 }
 
 void TestTCalendar::accessibleTableOfDays()

@@ -55,7 +55,11 @@ void PlacementTest::windowsOpenWithTheirCaptionOnTheScreen()
 
     app::Application application;
     TForm1 form(application, {2024, 3, 15}, '.');
-    QVERIFY(form.height() > area.height());  // taller than the screen
+    // Its layout is taller than the screen; the window is cut to it and
+    // scrolls its layout instead.
+    QVERIFY(form.centralWidget()->findChild<QWidget*>(QStringLiteral("ClientArea"))->height() >
+            area.height());
+    QVERIFY(form.height() <= area.height());
     TSplash splash(application);
     QVERIFY(splash.width() > area.width());
     TAboutBox about(application, [] { return std::string("/nonexistent/kestrune"); });
@@ -87,6 +91,7 @@ void PlacementTest::windowsOpenWithTheirCaptionOnTheScreen()
         ++checked;
     }
     QCOMPARE(checked, 4);
+    QVERIFY2(area.contains(form.frameGeometry()), "the main window within the work area");
 }
 
 void PlacementTest::informationBoxWrapsWithinHalfTheScreen()

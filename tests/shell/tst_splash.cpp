@@ -59,7 +59,7 @@ private slots:
     void passes();
     void closingTheSplashDoesNotEndTheHold();
     void embeddedPictures();
-    void memoShowsNoCaretUntilClicked();
+    void memoHoldsTheFocusAndTakesTyping();
 };
 
 void SplashHoldTest::passes_data()
@@ -133,20 +133,24 @@ void SplashHoldTest::embeddedPictures()
     QCOMPARE(splash.Image1->pixmap().size(), QSize(240, 180));
 }
 
-void SplashHoldTest::memoShowsNoCaretUntilClicked()
+// An ordinary window with a caption and no caption buttons; the memo holds
+// the focus from the start and takes what is typed.
+void SplashHoldTest::memoHoldsTheFocusAndTakesTyping()
 {
     testsupport::RecordingApplication app;
     TSplash splash(app.application);
-    QVERIFY(splash.windowFlags().testFlag(Qt::SplashScreen));  // no task-bar entry
+    const Qt::WindowFlags flags = splash.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType none : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                      Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        QVERIFY(!flags.testFlag(none));
     splash.show();
     splash.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&splash));
-    // A memo with the focus would blink its caret through the whole hold.
-    QVERIFY(!splash.Memo1->hasFocus());
-    QTest::mouseClick(splash.Memo1->viewport(), Qt::LeftButton);
     QVERIFY(splash.Memo1->hasFocus());
-    QTest::keyClicks(splash.Memo1, QStringLiteral("x"));
-    QVERIFY(splash.Memo1->toPlainText().contains(u'x'));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QVERIFY(splash.Memo1->toPlainText().startsWith(u'x'));
 }
 
 QTEST_MAIN(SplashHoldTest)
