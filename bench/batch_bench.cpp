@@ -24,6 +24,7 @@
 
 #include "cli/batch.h"
 #include "cli/exitcodes.h"
+#include "cli/holidayfile.h"
 #include "orders.h"
 #include "pairedtiming.h"
 
@@ -69,13 +70,14 @@ protected:
     }
 };
 
-std::size_t RunTool(int fd, unsigned jobs = 1)
+std::size_t RunTool(int fd, unsigned jobs = 1, const datelogic::WorkingDayCalendar& workingDays = {})
 {
     CountingSink sink;
     std::ostream out(&sink);
     std::ostringstream err;
     cli::BatchOptions options;
     options.jobs = jobs;
+    options.workingDays = workingDays;
     if (cli::RunBatch(fd, out, err, options) != cli::kExitOk)
         throw std::runtime_error(err.str());
     return sink.bytes;
@@ -273,6 +275,25 @@ void BM_BatchNotANumberAgainstOrdinaryRows(benchmark::State& state)
         "ordinary_row");
 }
 BENCHMARK(BM_BatchNotANumberAgainstOrdinaryRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The same starts and whole durations in working days, by the example's
+// public holidays (some 28 000 on working days, to 9999), and in days; the
+// ratio is the one over the other.
+void BM_BatchWorkingDaysBesideDays(benchmark::State& state)
+{
+    const InMemoryFile workingDays(bench::GenerateOrders(kRows, bench::OrderRows::kWholeWorkingDays));
+    const InMemoryFile days(bench::GenerateOrders(kRows, bench::OrderRows::kWholeDays));
+    const cli::HolidayFileReading holidays = cli::ReadHolidayFile(KESTRUNE_EXAMPLES_DIR "/public-holidays-de.ics");
+    if (!holidays.error.empty())
+        throw std::runtime_error(holidays.error);
+    const datelogic::WorkingDayCalendar calendar =
+        *datelogic::WorkingDayCalendar::Create(datelogic::WeekendDays::SaturdaySunday(), holidays.dates);
+    state.counters["holidays_on_working_days"] = static_cast<double>(calendar.holidays().size());
+    bench::RunPaired(
+        state, kRows, [&] { RunTool(workingDays.rewound(), 1, calendar); }, [&] { RunTool(days.rewound()); },
+        "days");
+}
+BENCHMARK(BM_BatchWorkingDaysBesideDays)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Rows per second on N threads (--jobs N) over four million rows; compare
 // the rows_per_second counter of /8 with /1.

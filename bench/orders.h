@@ -14,6 +14,9 @@ enum class OrderRows {
     kVaried,      // the mix above
     kOrdinary,    // every duration a number, no quoted field
     kNotANumber,  // every duration "soon", no quoted field
+    // The same whole durations and starts, in days or in working days.
+    kWholeDays,
+    kWholeWorkingDays,
 };
 
 // Calls sink(text) with the CSV a piece at a time, so that ten million rows
@@ -37,10 +40,13 @@ void GenerateOrders(long long rows, OrderRows kind, Sink&& sink)
         csv += ',';
         const bool notANumber = kind == OrderRows::kNotANumber || (kind == OrderRows::kVaried && i % 100 == 0);
         csv += notANumber ? "soon" : std::to_string(amount(random));
-        if (!notANumber && i % 3 == 0)
+        const bool whole = kind == OrderRows::kWholeDays || kind == OrderRows::kWholeWorkingDays;
+        if (!notANumber && !whole && i % 3 == 0)
             csv += ".5";
         csv += ',';
-        csv += kUnits[i % 6];
+        csv += kind == OrderRows::kWholeDays          ? "days"
+               : kind == OrderRows::kWholeWorkingDays ? "workdays"
+                                                      : kUnits[i % 6];
         csv += '\n';
         if (csv.size() >= 1 << 20) {
             sink(csv);

@@ -199,7 +199,8 @@ std::optional<std::string> RowFormat::writeRow(const CsvRecord& row, OutputBuffe
         return "the row has " + std::to_string(row.fields.size()) + " field(s), the header " +
                std::to_string(width_);
     const RowOutcome outcome = EvaluateRow(row.fields[startColumn_], row.fields[durationColumn_],
-                                           row.fields[unitColumn_], options_.decimalSeparator, options_.today);
+                                           row.fields[unitColumn_], options_.decimalSeparator, options_.today,
+                                           options_.workingDays);
     if (row.plain) {
         out.append(row.raw);
     } else {

@@ -21,6 +21,7 @@
 
 #include "cli/csvsplitter.h"
 #include "datelogic/calendar.h"
+#include "datelogic/workdays.h"
 
 namespace cli {
 
@@ -37,6 +38,8 @@ struct BatchOptions {
     bool reasonColumn = false;
     // What a start of "today" means, fixed once for the whole run.
     datelogic::CalendarDate today{};
+    // The weekend and holidays that rows in working days count by.
+    datelogic::WorkingDayCalendar workingDays{};
     // With more than one, a regular file is cut into parts at row boundaries
     // and the parts are converted on that many threads; what is written is
     // byte for byte what one thread writes. Any other input is read on one.

@@ -17,6 +17,7 @@
 #include "cli/messages.h"
 #include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
+#include "cli/workingdaysetup.h"
 #include "kestrune_version.h"
 
 namespace cli {
@@ -28,7 +29,8 @@ public:
     std::string make_usage(const CLI::App*, std::string) const override
     {
         return "\nUsage: kestrune-calc [OPTIONS] [--] START DURATION UNIT\n"
-               "       kestrune-calc [OPTIONS] --batch [FILE]\n";
+               "       kestrune-calc [OPTIONS] --batch [FILE]\n"
+               "       kestrune-calc [OPTIONS] between START END\n";
     }
 };
 
@@ -39,7 +41,8 @@ constexpr const char* kFooter =
     "DURATION  the duration exactly as it would be typed; a negative number is an\n"
     "          ordinary argument (2024-03-15 -5 days)\n"
     "UNIT      day(s), week(s), month(s), year(s) or d, w, m, y (any letter case),\n"
-    "          or none\n"
+    "          none, or workday(s), working day(s), business day(s), wd: working\n"
+    "          days, counted by --weekend and --holidays, a whole number of them\n"
     "--        ends the options: every later argument is START, DURATION or UNIT\n"
     "\n"
     "With --batch, reads CSV from FILE (or standard input) whose header names the\n"
@@ -47,13 +50,19 @@ constexpr const char* kFooter =
     "delivery and status (ok, empty, overflow, invalid) appended, and with\n"
     "--reason a column reason (empty for a plain date, or not a number, shifted\n"
     "year outside 1 to 9999, before year 1, after year 9999, floating point\n"
-    "overflow, invalid start, unknown unit). Blank lines are skipped; a row with\n"
-    "another field count than the header stops the run.\n"
+    "overflow, invalid start, unknown unit, working days must be whole). Blank\n"
+    "lines are skipped; a row with another field count than the header stops\n"
+    "the run.\n"
+    "\n"
+    "between START END prints the calendar days from START to END (END less\n"
+    "START) and the working days from START to END, both ends included;\n"
+    "negative when END comes first.\n"
     "\n"
     "Exit codes: 0 a delivery date text, 1 an empty delivery date, 2 floating\n"
     "point overflow, 64 unreadable arguments or the output is the input file,\n"
-    "65 malformed CSV, a row of another width or a missing column, 66 the FILE\n"
-    "cannot be opened, 74 reading or writing failed.";
+    "65 malformed CSV, a row of another width or a missing column, or a holiday\n"
+    "file that cannot be read as one, 66 the FILE or the holiday file cannot be\n"
+    "opened, 74 reading or writing failed.";
 
 int UsageError(std::ostream& err, std::string_view message)
 {
@@ -78,6 +87,8 @@ std::string DescribeOutcome(const RowOutcome& outcome, std::string_view duration
     switch (outcome.reason) {
     case RowReason::kNotANumber:
         return "the duration " + QuoteForMessage(durationText) + " is not a number";
+    case RowReason::kNotWhole:
+        return "the duration " + QuoteForMessage(durationText) + " is not a whole number: working days must be whole";
     case RowReason::kShiftOutOfRange:
         return "the shifted date lies outside the years 1 to 9999";
     case RowReason::kBeforeYear1:
@@ -109,6 +120,7 @@ struct Settings {
     DeliveryDateFormat format = DeliveryDateFormat::kText;
     bool reasonColumn = false;
     unsigned jobs = 1;
+    datelogic::WorkingDayCalendar workingDays;
 };
 
 int RunSingle(const std::vector<std::string>& positionals, const Settings& settings,
@@ -121,14 +133,18 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     const std::string& durationText = positionals[1];
     const std::string& unitText = positionals[2];
     const RowOutcome outcome =
-        EvaluateRow(startText, durationText, unitText, settings.decimalSeparator, environment.today);
+        EvaluateRow(startText, durationText, unitText, settings.decimalSeparator, environment.today,
+                    settings.workingDays);
     switch (outcome.status) {
     case DeliveryStatus::kInvalid:
+        if (outcome.reason == RowReason::kNotWhole)
+            return UsageError(err, DescribeOutcome(outcome, durationText));
         if (outcome.reason == RowReason::kInvalidStart)
             return UsageError(err, "START " + QuoteForMessage(startText) +
                                        " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31, nor today");
         return UsageError(err, "UNIT " + QuoteForMessage(unitText) +
-                                   " is not one of days, weeks, months, years (or d, w, m, y), none");
+                                   " is not one of days, weeks, months, years (or d, w, m, y), none, "
+                                   "workdays (or working days, business days, wd)");
     case DeliveryStatus::kOverflow:
         err << "Floating point overflow.\n";
         return kExitOverflow;
@@ -145,6 +161,29 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     }
     if (outcome.reason != RowReason::kNone)
         err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';
+    return WrittenOrIoError(out, err, kExitOk);
+}
+
+// between START END: the calendar days and the working days from one to the
+// other.
+int RunBetween(const std::vector<std::string>& positionals, const Settings& settings,
+               const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
+{
+    if (positionals.size() != 3)
+        return UsageError(err, "expected between START END, got " + std::to_string(positionals.size() - 1) +
+                                   " date(s)");
+    std::optional<datelogic::CalendarDate> dates[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string& text = positionals[static_cast<std::size_t>(i) + 1];
+        dates[i] = ParseStart(text, environment.today);
+        if (!dates[i])
+            return UsageError(err, std::string(i == 0 ? "START " : "END ") + QuoteForMessage(text) +
+                                       " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31, nor today");
+    }
+    const auto calendarDays =
+        static_cast<long long>(datelogic::ComposeDate(*dates[1]) - datelogic::ComposeDate(*dates[0]));
+    out << "calendar days: " << calendarDays << "\n"
+        << "working days: " << *datelogic::WorkingDaysBetween(*dates[0], *dates[1], settings.workingDays) << '\n';
     return WrittenOrIoError(out, err, kExitOk);
 }
 
@@ -191,7 +230,7 @@ int RunBatchForm(const std::optional<std::string>& file, const Settings& setting
                             ": write it to another file");
     } else {
         const BatchOptions options{settings.decimalSeparator, settings.format, settings.reasonColumn,
-                                   environment.today, settings.jobs};
+                                   environment.today, settings.workingDays, settings.jobs};
         exitCode = RunBatch(input.fd, out, err, options);
     }
     if (input.owned)
@@ -227,7 +266,16 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     app.add_option("--jobs", jobs, "With --batch FILE, convert on N threads (same output as one)")
         ->type_name("N")
         ->check(CLI::Range(1u, 256u));
-    app.add_option("args", positionals, "START DURATION UNIT, or the batch FILE")->type_name("");
+    std::optional<std::string> weekendText;
+    std::optional<std::string> holidaysPath;
+    app.add_option("--weekend", weekendText,
+                   "The days off of working days: sat,sun (the default), fri,sat, sun, none, or the mask from "
+                   "Monday, 0000011")
+        ->type_name("DAYS");
+    app.add_option("--holidays", holidaysPath,
+                   "Holidays of working days, from a list of dates, a CSV file with a date column, or iCalendar")
+        ->type_name("FILE");
+    app.add_option("args", positionals, "START DURATION UNIT, between START END, or the batch FILE")->type_name("");
     app.set_version_flag("--version", std::string(kToolName) + " " + KESTRUNE_VERSION, "Print the version and exit");
     // Options CLI11 does not know stay in remaining(), to be named below.
     app.allow_extras();
@@ -284,6 +332,17 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     settings.format = formatText == "iso" ? DeliveryDateFormat::kIso : DeliveryDateFormat::kText;
     settings.reasonColumn = reasonColumn;
     settings.jobs = jobs;
+    WorkingDaySetup workingDays = SetUpWorkingDays(weekendText, holidaysPath);
+    if (!workingDays.calendar) {
+        if (workingDays.exitCode == kExitUsage)
+            return UsageError(err, workingDays.error);
+        err << kToolName << ": " << workingDays.error << '\n';
+        return workingDays.exitCode;
+    }
+    settings.workingDays = std::move(*workingDays.calendar);
+
+    if (batchOption->count() == 0 && !positionals.empty() && EqualsIgnoringCase(positionals.front(), "between"))
+        return RunBetween(positionals, settings, environment, out, err);
 
     if (batchOption->count() == 0)
         return RunSingle(positionals, settings, environment, out, err);

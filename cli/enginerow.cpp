@@ -24,26 +24,35 @@ constexpr datelogic::CalendarDate kNoToday{};
 
 }  // namespace
 
-RowOutcome EvaluateEngineRow(DayNumberStart start, std::string_view durationText, std::string_view unitText)
+const datelogic::WorkingDayCalendar& DefaultWorkingDays()
+{
+    static const datelogic::WorkingDayCalendar calendar;
+    return calendar;
+}
+
+RowOutcome EvaluateEngineRow(DayNumberStart start, std::string_view durationText, std::string_view unitText,
+                             const datelogic::WorkingDayCalendar& workingDays)
 {
     // Through double, so that no count, however large, overflows the sum.
     const datelogic::DateValue value =
         static_cast<datelogic::DateValue>(start.days) + static_cast<datelogic::DateValue>(start.epochOffset);
-    return EvaluateEngineRow(datelogic::DecomposeDate(value), durationText, unitText);
+    return EvaluateEngineRow(datelogic::DecomposeDate(value), durationText, unitText, workingDays);
 }
 
-RowOutcome EvaluateEngineRow(datelogic::CalendarDate date, std::string_view durationText, std::string_view unitText)
+RowOutcome EvaluateEngineRow(datelogic::CalendarDate date, std::string_view durationText, std::string_view unitText,
+                             const datelogic::WorkingDayCalendar& workingDays)
 {
     if (!datelogic::IsComposable(date.year, date.month, date.day))
         return InvalidStart();
-    return EvaluateRow(date, durationText, unitText, '.');
+    return EvaluateRow(date, durationText, unitText, '.', workingDays);
 }
 
-RowOutcome EvaluateEngineRow(std::string_view startText, std::string_view durationText, std::string_view unitText)
+RowOutcome EvaluateEngineRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                             const datelogic::WorkingDayCalendar& workingDays)
 {
     if (EqualsIgnoringCase(TrimBlanks(startText), "today"))
         return InvalidStart();
-    return EvaluateRow(startText, durationText, unitText, '.', kNoToday);
+    return EvaluateRow(startText, durationText, unitText, '.', kNoToday, workingDays);
 }
 
 std::optional<datelogic::CalendarDate> DeliveryDateOf(const RowOutcome& outcome)

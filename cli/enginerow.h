@@ -16,6 +16,7 @@
 
 #include "cli/rowoutcome.h"
 #include "datelogic/calendar.h"
+#include "datelogic/workdays.h"
 
 namespace cli {
 
@@ -29,12 +30,20 @@ struct DayNumberStart {
 inline constexpr std::int64_t kUnixEpochOffset = 25569;
 inline constexpr std::int64_t kPostgresEpochOffset = 36526;
 
-RowOutcome EvaluateEngineRow(DayNumberStart start, std::string_view durationText, std::string_view unitText);
+// Working days count by workingDays; by default Saturday and Sunday are off
+// and there are no holidays, as for kestrune-calc without --weekend and
+// --holidays.
+const datelogic::WorkingDayCalendar& DefaultWorkingDays();
+
+RowOutcome EvaluateEngineRow(DayNumberStart start, std::string_view durationText, std::string_view unitText,
+                             const datelogic::WorkingDayCalendar& workingDays = DefaultWorkingDays());
 // The start as year, month and day; any that do not form a date of the years
 // 1 to 9999 are an invalid start.
-RowOutcome EvaluateEngineRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText);
+RowOutcome EvaluateEngineRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
+                             const datelogic::WorkingDayCalendar& workingDays = DefaultWorkingDays());
 // The start as YYYY-MM-DD text, nothing else.
-RowOutcome EvaluateEngineRow(std::string_view startText, std::string_view durationText, std::string_view unitText);
+RowOutcome EvaluateEngineRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                             const datelogic::WorkingDayCalendar& workingDays = DefaultWorkingDays());
 
 // The delivery date when the outcome has one: a date of the years 1 to 9999.
 // "Before year 1" has a text but no date.

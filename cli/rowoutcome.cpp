@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/toolinput.h"
+#include "datelogic/workdaydelivery.h"
 
 namespace cli {
 
@@ -26,6 +27,8 @@ std::string_view ReasonText(RowReason reason)
         return "invalid start";
     case RowReason::kUnknownUnit:
         return "unknown unit";
+    case RowReason::kNotWhole:
+        return "working days must be whole";
     }
     return "";
 }
@@ -41,13 +44,14 @@ struct Report {
 };
 
 // Indexed by the outcome.
-constexpr std::array<Report, 6> kReportOf{{
+constexpr std::array<Report, 7> kReportOf{{
     {DeliveryOutcome::kOk, DeliveryStatus::kOk, RowReason::kNone},
     {DeliveryOutcome::kNotANumber, DeliveryStatus::kEmpty, RowReason::kNotANumber},
     {DeliveryOutcome::kShiftOutOfRange, DeliveryStatus::kEmpty, RowReason::kShiftOutOfRange},
     {DeliveryOutcome::kBeforeYear1, DeliveryStatus::kOk, RowReason::kBeforeYear1},
     {DeliveryOutcome::kAfterYear9999, DeliveryStatus::kEmpty, RowReason::kAfterYear9999},
     {DeliveryOutcome::kOverflow, DeliveryStatus::kOverflow, RowReason::kOverflow},
+    {DeliveryOutcome::kNotWhole, DeliveryStatus::kInvalid, RowReason::kNotWhole},
 }};
 static_assert(
     [] {
@@ -55,7 +59,7 @@ static_assert(
             if (static_cast<std::size_t>(kReportOf[i].outcome) != i)
                 return false;
         }
-        return static_cast<std::size_t>(DeliveryOutcome::kOverflow) + 1 == kReportOf.size();
+        return static_cast<std::size_t>(DeliveryOutcome::kNotWhole) + 1 == kReportOf.size();
     }(),
     "one report for each outcome, in the outcome's order");
 
@@ -77,7 +81,8 @@ std::string_view StatusName(DeliveryStatus status)
 }
 
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today)
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays)
 {
     const std::optional<datelogic::CalendarDate> start = ParseStart(startText, today);
     if (!start) {
@@ -85,11 +90,11 @@ RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText
         outcome.reason = RowReason::kInvalidStart;
         return outcome;
     }
-    return EvaluateRow(*start, durationText, unitText, decimalSeparator);
+    return EvaluateRow(*start, durationText, unitText, decimalSeparator, workingDays);
 }
 
 RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator)
+                       char decimalSeparator, const datelogic::WorkingDayCalendar& workingDays)
 {
     RowOutcome outcome;
     const std::optional<int> unit = ParseUnit(unitText);
@@ -97,7 +102,9 @@ RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationT
         outcome.reason = RowReason::kUnknownUnit;
         return outcome;
     }
-    outcome.result = datelogic::CalculateDeliveryWithoutText(start, durationText, *unit, decimalSeparator);
+    outcome.result = *unit == kWorkingDaysUnit
+                         ? datelogic::CalculateWorkingDayDelivery(start, durationText, workingDays, decimalSeparator)
+                         : datelogic::CalculateDeliveryWithoutText(start, durationText, *unit, decimalSeparator);
     const Report report = kReportOf[static_cast<std::size_t>(outcome.result.outcome)];
     outcome.status = report.status;
     outcome.reason = report.reason;

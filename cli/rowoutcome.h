@@ -12,6 +12,7 @@
 #include "datelogic/calendar.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
+#include "datelogic/workdays.h"
 
 namespace cli {
 
@@ -30,6 +31,7 @@ enum class RowReason : std::uint8_t {
     kOverflow,
     kInvalidStart,
     kUnknownUnit,
+    kNotWhole,  // a fraction of a working day
 };
 
 // The reason column's words: empty for kNone.
@@ -48,14 +50,16 @@ struct RowOutcome {
 };
 
 // Reads the start and unit as the tool does (cli/toolinput.h) and runs the
-// calculation. Its status is ok for a delivery date text ("?Month? 0, 0"
-// included), empty for the failures that leave the window's box empty,
-// overflow for the floating-point overflow.
+// calculation, working days by the calendar workingDays. Its status is ok for
+// a delivery date text ("?Month? 0, 0" included), empty for the failures that
+// leave the window's box empty, overflow for the floating-point overflow,
+// invalid for a fraction of a working day.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today);
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays);
 // The same with the start already read: a date of the years 1 to 9999.
 RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator);
+                       char decimalSeparator, const datelogic::WorkingDayCalendar& workingDays);
 
 // The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
 // outcome has no date.

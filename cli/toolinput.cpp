@@ -72,11 +72,30 @@ constexpr std::uint64_t NameKey(std::string_view lowerName)
 
 }  // namespace
 
+namespace {
+
+// "working day(s)" or "business day(s)", blanks between the words.
+bool IsTwoWordWorkingDays(std::string_view text)
+{
+    const std::size_t blank = text.find_first_of(" \t");
+    if (blank == std::string_view::npos)
+        return false;
+    const std::string_view first = text.substr(0, blank);
+    const std::string_view second = TrimBlanks(text.substr(blank));
+    return (EqualsIgnoringCase(first, "working") || EqualsIgnoringCase(first, "business")) &&
+           (EqualsIgnoringCase(second, "day") || EqualsIgnoringCase(second, "days"));
+}
+
+}  // namespace
+
 std::optional<int> ParseUnit(std::string_view text)
 {
     text = TrimBlanks(text);
-    if (text.size() > 8)
+    if (text.size() > 8) {
+        if (IsTwoWordWorkingDays(text))
+            return kWorkingDaysUnit;
         return std::nullopt;
+    }
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         key |= std::uint64_t{static_cast<unsigned char>(AsciiLower(text[i]))} << (8 * i);
@@ -97,6 +116,10 @@ std::optional<int> ParseUnit(std::string_view text)
     case NameKey("year"):
     case NameKey("years"):
         return datelogic::kYears;
+    case NameKey("wd"):
+    case NameKey("workday"):
+    case NameKey("workdays"):
+        return kWorkingDaysUnit;
     case NameKey("none"):
         return datelogic::kNoUnit;
     default:

@@ -17,9 +17,15 @@ std::string_view TrimBlanks(std::string_view text);
 // Blanks around it are dropped.
 std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today);
 
+// Working days, the tool's unit beside the window's four: counted by the
+// working-day calendar of the run (datelogic/workdaydelivery.h).
+inline constexpr int kWorkingDaysUnit = 4;
+
 // "day", "days", "d", and the same for weeks, months and years, in any letter
 // case, give the unit index (datelogic::kDays to kYears); "none" gives kNoUnit, the
-// calculation's "no unit selected". Blanks around it are dropped.
+// calculation's "no unit selected". "workday", "workdays", "working day(s)",
+// "business day(s)" and "wd" give kWorkingDaysUnit. Blanks around it are
+// dropped.
 std::optional<int> ParseUnit(std::string_view text);
 
 // Compares ignoring the letter case of ASCII letters; lowerName is lower case.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "datelogic/numberscan.h"
 #include "datelogic/numbertext.h"
 
 namespace datelogic {
@@ -71,22 +70,6 @@ DeliveryDate GeneralRules(CalendarDate start, std::string_view durationText, int
     }
 
     return Delivered(DecomposeDate(*result));
-}
-
-// Blanks, an optional sign, one to nine digits, blanks: a text the general
-// conversion reads as exactly this whole number, whatever the separator.
-std::optional<std::int64_t> PlainWholeNumber(std::string_view text)
-{
-    NumberScan scan(text);
-    scan.skipSpaces();
-    const bool negative = scan.takeSign();
-    const std::string_view digits = scan.takeDigits(9);
-    if (digits.empty() || !scan.endsAfterSpaces())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return negative ? -value : value;
 }
 
 // The calculation for a whole count on a composable start, in integers.

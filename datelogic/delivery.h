@@ -24,6 +24,7 @@ enum class DeliveryOutcome : std::uint8_t {
     kBeforeYear1,      // the result lies before 1 January 0001: shown as "?Month? 0, 0"
     kAfterYear9999,    // the result lies after 31 December 9999, which no calendar can show
     kOverflow,         // the duration, or weeks times 7, is too large for a double
+    kNotWhole,         // a count of working days with a fraction (datelogic/workdaydelivery.h)
 };
 
 struct DeliveryResult {

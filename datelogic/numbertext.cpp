@@ -200,4 +200,18 @@ std::int32_t StrToInt(std::string_view text)
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+std::optional<std::int64_t> PlainWholeNumber(std::string_view text)
+{
+    NumberScan scan(text);
+    scan.skipSpaces();
+    const bool negative = scan.takeSign();
+    const std::string_view digits = scan.takeDigits(9);
+    if (digits.empty() || !scan.endsAfterSpaces())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    return negative ? -value : value;
+}
+
 }  // namespace datelogic

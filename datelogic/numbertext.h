@@ -31,6 +31,11 @@ std::optional<double> TryRoundToDouble(Extended value);
 // this one, and the benchmarks time it.
 double StrToFloat(std::string_view text, char decimalSeparator);
 
+// Blanks, an optional sign, one to nine digits, blanks: a text the general
+// conversion reads as exactly this whole number, whatever the separator.
+// None for any other text, which the general conversion decides.
+std::optional<std::int64_t> PlainWholeNumber(std::string_view text);
+
 // A signed 32-bit integer: spaces, then an optional sign and decimal digits,
 // or, unsigned, "$", "x", "X", "0x" or "0X" and at most eight significant hex
 // digits taken as two's-complement bits; then the end. Otherwise

@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config binutils
-  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev librsvg2-bin
+  qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev librsvg2-bin libical-dev
   qt6-qpa-plugins fonts-dejavu-core
 )
 # What building the engines' bindings needs; a build without them leaves the

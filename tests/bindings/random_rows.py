@@ -18,7 +18,8 @@ import csv
 import random
 import sys
 
-UNITS = ["d", "day", "days", "w", "week", "weeks", "m", "month", "months", "y", "year", "years", "none"]
+UNITS = ["d", "day", "days", "w", "week", "weeks", "m", "month", "months", "y", "year", "years", "none",
+         "workdays", "wd", "business days"]
 NOT_UNITS = ["", "fortnight", "dayss", "mo", "yr", "1", "days,", "month s"]
 NOT_NUMBERS = ["", " ", "abc", "1,5", "1.2.3", "--1", "+", "-", ".", "1e", "e5", "nan", "NaN", "inf",
                "Infinity", "12d", "\t12", "1_000", "0x10", "1 2", "١٢"]

@@ -111,20 +111,20 @@ TEST(EngineRow, AnswersAsTheToolDoesButTakesNoToday)
 {
     const char* starts[] = {"2024-01-31", "2024-02-30", " 2024-01-31", "0001-01-01", "9999-12-31", "2024-1-31", ""};
     const char* durations[] = {"1", "1.5", "-1", "soon", "1e400", " 2 "};
-    const char* units[] = {"months", "W", "none", "fortnight"};
+    const char* units[] = {"months", "W", "none", "fortnight", "workdays"};
     int compared = 0;
     for (const char* start : starts) {
         for (const char* duration : durations) {
             for (const char* unit : units) {
                 const RowOutcome engine = EvaluateEngineRow(std::string_view(start), duration, unit);
-                const RowOutcome tool = EvaluateRow(start, duration, unit, '.', {2024, 3, 15});
+                const RowOutcome tool = EvaluateRow(start, duration, unit, '.', {2024, 3, 15}, {});
                 EXPECT_EQ(StatusName(engine.status), StatusName(tool.status)) << start << duration << unit;
                 EXPECT_EQ(engine.text().view(), tool.text().view()) << start << duration << unit;
                 ++compared;
             }
         }
     }
-    EXPECT_EQ(compared, 7 * 6 * 4);
+    EXPECT_EQ(compared, 7 * 6 * 5);
     for (const char* today : {"today", "TODAY", " today "})
         EXPECT_EQ(EvaluateEngineRow(std::string_view(today), "1", "days").reason, RowReason::kInvalidStart) << today;
 }

@@ -31,7 +31,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb"), Depends: $depends"
 depended_on=$(sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends")
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 \
-               qt6-qpa-plugins fonts-dejavu-core; do
+               libical3 qt6-qpa-plugins fonts-dejavu-core; do
     grep -qxF "$package" <<<"$depended_on" || fail "Depends lacks $package"
 done
 

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
+//
+// Holiday files, in the three forms people keep them:
+//   a plain list: one date YYYY-MM-DD a line; "#" starts a comment, blank
+//     lines are skipped;
+//   CSV: a header naming a column date (any letter case, blanks around it
+//     ignored), one holiday a row; other columns are ignored;
+//   iCalendar, as calendar programs export public holidays: all-day events,
+//     yearly repeating ones included (cli/icalholidays.h).
+// The form is told from the text: iCalendar begins with BEGIN:VCALENDAR, a
+// plain list with a date or a comment, anything else is CSV.
+//
+// A file that cannot be read is an error naming the file and the line, never
+// a calendar without holidays; so is a file that holds no date at all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datelogic/calendar.h"
+
+namespace cli {
+
+// Larger holiday files are refused before they are read.
+inline constexpr std::size_t kMaxHolidayFileBytes = std::size_t{64} << 20;
+
+struct HolidayFault {
+    // The line, from 1; 0 for the file as a whole.
+    int line = 0;
+    std::string message;
+};
+
+struct HolidayReading {
+    // In the file's order, repeats kept: the calendar sorts them.
+    std::vector<datelogic::CalendarDate> dates;
+    std::optional<HolidayFault> fault;
+};
+
+// The holidays of a file's text, in whichever of the three forms it is.
+HolidayReading ParseHolidayText(std::string_view text);
+
+struct HolidayFileReading {
+    std::vector<datelogic::CalendarDate> dates;
+    // Empty when the file was read; otherwise the whole message:
+    // "'FILE' line N: what", or "cannot open 'FILE': why".
+    std::string error;
+    // Why there are no dates: the file could not be opened, or not read, or
+    // its text is wrong.
+    enum class Problem { kNone, kCannotOpen, kCannotRead, kText };
+    Problem problem = Problem::kNone;
+};
+
+HolidayFileReading ReadHolidayFile(const std::string& path);
+
+}  // namespace cli
