@@ -33,4 +33,4 @@ COMMENT ON FUNCTION kestrune_delivery(date, text, text) IS
 COMMENT ON FUNCTION kestrune_delivery_text(date, text, text) IS
     'The delivery date as the calculator writes it ("April 5, 2024"), or NULL';
 COMMENT ON FUNCTION kestrune_delivery_status(date, text, text) IS
-    'ok, empty, overflow or invalid, as kestrune-calc reports the row';
+    'The status word of the row as kestrune-calc reports it (ok, empty, overflow, range, invalid)';

@@ -18,7 +18,7 @@ extern "C" {
 #endif
 
 typedef struct KestruneRow {
-    /* The status word: ok, empty, overflow or invalid; not NUL-terminated. */
+    /* The status word, as kestrune-calc writes it; not NUL-terminated. */
     const char *status;
     size_t status_length;
     /* The delivery date, days after 1 January 2000, when there is one. */

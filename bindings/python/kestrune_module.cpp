@@ -246,22 +246,12 @@ private:
     bool repeat_ = false;
 };
 
-enum StatusCode : std::uint8_t { kNoStatus, kOk, kEmpty, kOverflow, kInvalid };
+// A row's status as the index of its word in cli::kStatusNames plus one; 0 for
+// no status (a missing value).
+using StatusCode = std::uint8_t;
+constexpr StatusCode kNoStatus = 0;
 
-StatusCode CodeOf(cli::DeliveryStatus status)
-{
-    switch (status) {
-    case cli::DeliveryStatus::kOk:
-        return kOk;
-    case cli::DeliveryStatus::kEmpty:
-        return kEmpty;
-    case cli::DeliveryStatus::kOverflow:
-        return kOverflow;
-    case cli::DeliveryStatus::kInvalid:
-        break;
-    }
-    return kInvalid;
-}
+StatusCode CodeOf(cli::DeliveryStatus status) { return static_cast<StatusCode>(static_cast<std::size_t>(status) + 1); }
 
 py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, const py::handle& units)
 {
@@ -297,10 +287,9 @@ py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, c
         }
     }
 
-    const py::object words[] = {py::none(), py::str(std::string(cli::StatusName(cli::DeliveryStatus::kOk))),
-                                py::str(std::string(cli::StatusName(cli::DeliveryStatus::kEmpty))),
-                                py::str(std::string(cli::StatusName(cli::DeliveryStatus::kOverflow))),
-                                py::str(std::string(cli::StatusName(cli::DeliveryStatus::kInvalid)))};
+    std::vector<py::object> words{py::none()};
+    for (const std::string_view name : cli::kStatusNames)
+        words.push_back(py::str(std::string(name)));
     py::array statuses = numpy.attr("empty")(rows, "object");
     auto** statusData = static_cast<PyObject**>(statuses.mutable_data());
     for (std::size_t i = 0; i < rows; ++i) {
@@ -327,8 +316,8 @@ PYBIND11_MODULE(kestrune, module)
     module.def("delivery_text", &DeliveryText, py::arg("start"), py::arg("duration"), py::arg("unit"),
                "The delivery date as the calculator writes it ('April 5, 2024'), or None.");
     module.def("delivery_status", &DeliveryStatus, py::arg("start"), py::arg("duration"), py::arg("unit"),
-               "kestrune-calc's status word for the row: ok, empty, overflow or invalid (None when a value is "
-               "missing).");
+               "kestrune-calc's status word for the row: ok, empty, overflow, range or invalid (None when a value "
+               "is missing).");
     module.def("delivery_array", &DeliveryArray, py::arg("starts"), py::arg("durations"), py::arg("units"),
                "Over whole arrays (or pandas Series): starts as datetime64[D] (or what NumPy converts to it), "
                "durations as str, int or float values, units as one str or an array. Returns (dates, statuses): "

@@ -21,6 +21,13 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# kestrune-calc --batch: exit status 1 says some rows have no delivery date,
+# which the random rows always include.
+calc() {
+    local status=0
+    "$tool" --batch --reason "$@" 2>/dev/null || status=$?
+    [ "$status" -le 1 ] || fail "kestrune-calc --batch $* exited with $status"
+}
 psql_at() { "${pg_psql[@]}" -A -t "$@"; }
 
 psql_at -c "CREATE EXTENSION kestrune;"
@@ -30,7 +37,7 @@ psql_at -c "CREATE EXTENSION kestrune;"
 expected='2024-02-29|February 29, 2024|ok
 2024-04-05|April 5, 2024|ok
 2024-03-15|March 15, 2024|ok
-|?Month? 0, 0|ok
+|?Month? 0, 0|range
 ||empty
 ||overflow
 ||invalid
@@ -70,8 +77,8 @@ for duration in duration number real; do
                kestrune_delivery_text(start, $duration, unit) AS got_text,
                kestrune_delivery_status(start, $duration, unit) AS got_status
         FROM rows ORDER BY id) TO STDOUT (FORMAT csv, HEADER, NULL '\\N');" >"$pg_work/answers.csv"
-    "$tool" --batch --format iso --reason "$pg_work/answers.csv" >"$pg_work/iso.csv" || [ $? -eq 0 ]
-    "$tool" --batch --format text --reason "$pg_work/answers.csv" >"$pg_work/text.csv"
+    calc --format iso "$pg_work/answers.csv" >"$pg_work/iso.csv"
+    calc --format text "$pg_work/answers.csv" >"$pg_work/text.csv"
     "$python" "$here/compare_rows.py" "$pg_work/iso.csv" "$pg_work/text.csv" "$rows" "PostgreSQL, $duration as duration"
 done
 

@@ -52,7 +52,7 @@ KNOWN_ROWS = [
     ((D("2024-01-31"), np.int64(1), "m"), (D("2024-02-29"), "February 29, 2024", "ok")),
     ((D("2024-01-31"), np.float32(0.5), "days"), (D("2024-01-31"), "January 31, 2024", "ok")),
     ((datetime.datetime(2024, 3, 15, 23, 59), 10 ** 30, "d"), (None, None, "empty")),
-    ((D("0001-01-01"), "-1", "d"), (None, "?Month? 0, 0", "ok")),
+    ((D("0001-01-01"), "-1", "d"), (None, "?Month? 0, 0", "range")),
     ((D("2024-03-15"), "1,5", "days"), (None, None, "empty")),
     ((D("2024-03-15"), "1e400", "days"), (None, None, "overflow")),
     ((D("2024-03-15"), float("inf"), "days"), (None, None, "empty")),

@@ -21,13 +21,20 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# kestrune-calc --batch: exit status 1 says some rows have no delivery date,
+# which the random rows always include.
+calc() {
+    local status=0
+    "$tool" --batch --reason "$@" 2>/dev/null || status=$?
+    [ "$status" -le 1 ] || fail "kestrune-calc --batch $* exited with $status"
+}
 sql() { sqlite3 -batch -bail "$work/rows.db" ".load $extension" "$@"; }
 
 expected='2024-02-29|February 29, 2024|ok
 2024-04-05|April 5, 2024|ok
 2024-03-15|March 15, 2024|ok
 2024-03-14|March 14, 2024|ok
-|?Month? 0, 0|ok
+|?Month? 0, 0|range
 ||empty
 ||empty
 ||overflow
@@ -74,8 +81,8 @@ for duration in duration "CAST(number AS INTEGER)" "CAST(number AS INTEGER) / 8.
                 kestrune_delivery_text(start, $duration, unit) AS got_text,
                 kestrune_delivery_status(start, $duration, unit) AS got_status
          FROM rows ORDER BY rowid;" | tr -d '\r' >"$work/answers.csv"
-    "$tool" --batch --format iso --reason "$work/answers.csv" >"$work/iso.csv"
-    "$tool" --batch --format text --reason "$work/answers.csv" >"$work/text.csv"
+    calc --format iso "$work/answers.csv" >"$work/iso.csv"
+    calc --format text "$work/answers.csv" >"$work/text.csv"
     "$python" "$here/compare_rows.py" "$work/iso.csv" "$work/text.csv" "$rows" "SQLite, $duration as duration" \
         "$statuses"
 done

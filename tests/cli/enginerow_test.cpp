@@ -133,7 +133,7 @@ TEST(EngineRow, BeforeYear1HasATextButNoDate)
 {
     const RowOutcome outcome = EvaluateEngineRow(datelogic::CalendarDate{1, 1, 1}, "-1", "days");
     EXPECT_EQ(outcome.text().view(), "?Month? 0, 0");
-    EXPECT_EQ(StatusName(outcome.status), "ok");
+    EXPECT_EQ(StatusName(outcome.status), "range");
     EXPECT_FALSE(DeliveryDateOf(outcome));
     EXPECT_FALSE(DeliveryDayNumberOf(outcome, kUnixEpochOffset));
     const RowOutcome clamped = EvaluateEngineRow(datelogic::CalendarDate{2024, 1, 31}, "1", "month");
