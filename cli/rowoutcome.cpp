@@ -87,6 +87,12 @@ RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durati
     return Calculated(*start, durationText, unit, decimalSeparator, workingDays);
 }
 
+RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, const datelogic::WorkingDayCalendar& workingDays)
+{
+    return CalculatedFrom(start, durationText, unitText, decimalSeparator, workingDays);
+}
+
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today,
                        const datelogic::WorkingDayCalendar& workingDays)

@@ -81,6 +81,9 @@ RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today,
                        const datelogic::WorkingDayCalendar& workingDays);
+// The same with the start already read: a date of the years 1 to 9999.
+RowOutcome EvaluateRow(datelogic::CalendarDate start, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, const datelogic::WorkingDayCalendar& workingDays);
 // The same with the unit given as its index (cli/toolinput.h's ParseUnit).
 RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
                              char decimalSeparator, datelogic::CalendarDate today,

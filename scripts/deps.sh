@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Installs, with apt-get, whatever a fresh Debian 12 machine lacks:
 #   deps.sh run    what building and running the calculator need
-#   deps.sh test   that, and what the tests, benchmarks, fuzzers and the
-#                  package checks need
+#   deps.sh test   that, what the engines' bindings are built with, and what
+#                  the tests, benchmarks, fuzzers and the package checks need
 # Runs as root, or through sudo for an ordinary user. README.md lists both sets.
 set -euo pipefail
 
@@ -12,6 +12,11 @@ run_packages=(
   g++ cmake ninja-build pkg-config binutils
   qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev librsvg2-bin libical-dev
   qt6-qpa-plugins fonts-dejavu-core
+)
+# What building the engines' bindings needs; a build without them leaves the
+# bindings out and builds the rest.
+binding_packages=(
+  make postgresql-server-dev-15 libsqlite3-dev python3-dev python3-pybind11 pybind11-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev clang libclang-rt-14-dev valgrind time
@@ -21,11 +26,12 @@ test_packages=(
   dpkg-dev fakeroot lintian devscripts debootstrap debhelper locales git python3
   dbus at-spi2-core python3-pyatspi
   qt6-gtk-platformtheme qt6ct gnome-themes-extra weston qt6-wayland
+  postgresql-15 sqlite3 python3-numpy python3-pandas python3-distributed
 )
 
 case ${1:-} in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${binding_packages[@]}" "${test_packages[@]}") ;;
   *) echo "usage: deps.sh run|test" >&2; exit 2 ;;
 esac
 

@@ -35,7 +35,8 @@ flag() { dpkg-buildflags --get "$1"; }
 ./scripts/build.sh package \
   -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" >&2
+  -DCMAKE_SHARED_LINKER_FLAGS="$(flag LDFLAGS)" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$(flag LDFLAGS)" >&2
 rm -rf build-package/packages
 # CPack gives the members of the .deb the modes its temporary files get from
 # the umask; dpkg-deb's own are 0644.

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
+#
+# kestrune_delivery beside PostgreSQL's own month arithmetic over ROWS rows
+# (default 10 million) from generate_series, in one throw-away server
+# (tests/bindings/pgserver.sh), one process (no parallel workers), each query
+# run RUNS times (default 5) in turn with the others; prints the median times
+# and the ratios to `start + n * interval '1 month'`. The bare scan (the rows
+# and their starts without any arithmetic) is timed too, so the cost of the
+# arithmetic alone can be compared.
+#   bench/bindings/postgresql_bench.sh BUILD_DIR [ROWS] [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: postgresql_bench.sh BUILD_DIR [ROWS] [RUNS]}" && pwd)
+rows=${2:-10000000} runs=${3:-5}
+pg_config=$(sed -n 's/^KESTRUNE_PG_CONFIG:FILEPATH=//p' "$build/CMakeCache.txt")
+# shellcheck source=../../tests/bindings/pgserver.sh
+. "$here/tests/bindings/pgserver.sh"
+pg_start "$pg_config" "$build/bindings/postgresql/pgxs/kestrune.so" "$here/bindings/postgresql/kestrune.control" \
+    "$here/bindings/postgresql/kestrune--1.0.sql"
+"${pg_psql[@]}" -c "CREATE EXTENSION kestrune;"
+
+rows_of() { echo "FROM (SELECT date '2024-01-31' + i % 1000 AS start, i % 120 AS n FROM generate_series(1, $rows) i) r"; }
+names=(interval kestrune_double kestrune_text scan)
+declare -A query=(
+    [interval]="SELECT count(start + n * interval '1 month') $(rows_of)"
+    [kestrune_double]="SELECT count(kestrune_delivery(start, n, 'months')) $(rows_of)"
+    [kestrune_text]="SELECT count(kestrune_delivery(start, n::text, 'months')) $(rows_of)"
+    [scan]="SELECT count(start + n) $(rows_of)"
+)
+declare -A times
+for ((run = 0; run < runs; run++)); do
+    for name in "${names[@]}"; do
+        ms=$("${pg_psql[@]}" -A -t -c "SET max_parallel_workers_per_gather = 0; SET work_mem = '256MB';" \
+             -c "EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) ${query[$name]}" |
+             sed -n 's/.*"Execution Time": \([0-9.]*\).*/\1/p')
+        times[$name]+="$ms "
+    done
+done
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+declare -A med
+for name in "${names[@]}"; do
+    med[$name]=$(median "${times[$name]}")
+done
+echo "PostgreSQL $("$pg_config" --version | awk '{print $2}'), $rows rows, median of $runs runs, one process"
+for name in "${names[@]}"; do
+    printf '  %-16s %10.1f ms  %s\n' "$name" "${med[$name]}" "${query[$name]%% FROM *}"
+done
+awk -v i="${med[interval]}" -v d="${med[kestrune_double]}" -v t="${med[kestrune_text]}" -v s="${med[scan]}" 'BEGIN {
+    printf "  ratio_to_interval (double duration): %.2f   (text duration): %.2f\n", d / i, t / i
+    printf "  beyond the bare scan: interval %.1f ms, kestrune_delivery %.1f ms (double), %.1f ms (text)\n", i - s, d - s, t - s
+}'
