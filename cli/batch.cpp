@@ -188,7 +188,10 @@ struct RowTally {
             if (count == 0)
                 return;
             text += comma;
-            text += " " + std::to_string(count) + " " + std::string(what);
+            text += ' ';
+            text += std::to_string(count);
+            text += ' ';
+            text += what;
             comma = ",";
         };
         for (std::size_t i = 1; i < byReason.size(); ++i)
