@@ -1,7 +1,5 @@
 #include "helpviewer/boundedread.h"
 
-#include <QFile>
-
 #include "platform/regularfile.h"
 
 #include <algorithm>
@@ -27,9 +25,10 @@ QString tooLarge(qint64 maxBytes)
 
 }  // namespace
 
-std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* failure)
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 maxBytes, QString* failure,
+                                          FileIdentity* identity)
 {
-    const platform::RegularFile file(QFile::encodeName(path).constData());
+    const platform::RegularFile file(path.constData());
     if (file.Why() == platform::RegularFile::Refusal::kSystemError) {
         *failure = systemError(file.SystemError());
         return std::nullopt;
@@ -42,6 +41,8 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, 
         *failure = tooLarge(maxBytes);
         return std::nullopt;
     }
+    if (identity)
+        *identity = {file.Device(), file.Inode()};
     // Room for one byte more than the file holds tells a file that grew;
     // it may grow up to one byte past the cap, which tells one too large.
     const qsizetype limit = static_cast<qsizetype>(maxBytes) + 1;

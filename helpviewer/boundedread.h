@@ -9,8 +9,18 @@
 
 namespace helpviewer {
 
-// The whole file, or nothing with the reason in *failure ("it is not a
-// regular file", "it is larger than 8 MiB", or the system's own text).
-std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* failure);
+// Which file a path led to, whatever its spelling.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The file at a path given byte for byte, as the system names it: the whole
+// file, or nothing with the reason in *failure ("it is not a regular file",
+// "it is larger than 8 MiB", or the system's own text). *identity, when
+// given, is the file that was read.
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 maxBytes, QString* failure,
+                                          FileIdentity* identity = nullptr);
 
 }  // namespace helpviewer

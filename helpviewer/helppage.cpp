@@ -1,10 +1,14 @@
 #include "helpviewer/helppage.h"
 
-#include "helpviewer/boundedread.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QUrl>
+
+#include <cstdlib>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace helpviewer {
 namespace {
@@ -18,41 +22,96 @@ QImage placeholderImage()
     return image;
 }
 
+// The path with links, "." and ".." resolved, or nothing when it leads nowhere.
+std::optional<QByteArray> resolved(const QByteArray& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
+    if (!real)
+        return std::nullopt;
+    return QByteArray(real.get());
+}
+
 }  // namespace
 
-std::optional<QImage> LoadHelpImage(const QString& folder, const QUrl& name)
+QByteArray RasterFormatOf(const QByteArray& bytes)
 {
-    if (folder.isEmpty() || !name.isValid() || !name.host().isEmpty())
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+
+std::optional<QImage> PageImages::load(const QUrl& name)
+{
+    if (folder_.isEmpty() || !name.isValid() || !name.host().isEmpty())
         return std::nullopt;
     if (!name.scheme().isEmpty() && name.scheme().compare(QLatin1StringView("file"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    const QString path = name.path();
-    if (path.isEmpty() || path.contains(QChar(u'\0')))  // no file has a NUL in its name
+    const QByteArray path = name.path().toUtf8();  // a page names its images in UTF-8
+    if (path.isEmpty() || path.contains('\0'))     // no file has a NUL in its name
         return std::nullopt;
     // Links resolved, "." and ".." gone: what is left must lie in the folder.
-    const QString canonical = QFileInfo(QDir(folder).filePath(path)).canonicalFilePath();
-    if (canonical.isEmpty() || !canonical.startsWith(folder + u'/'))
+    const std::optional<QByteArray> canonical = resolved(path.startsWith('/') ? path : folder_ + '/' + path);
+    if (!canonical || !canonical->startsWith(folder_ + '/'))
         return std::nullopt;
+    struct stat status {};
+    if (::stat(canonical->constData(), &status) != 0)
+        return std::nullopt;
+    const FileIdentity seen{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+    if (const auto known = byFile_.find(seen); known != byFile_.end())
+        return known->second;
     QString failure;
-    const std::optional<QByteArray> bytes = ReadRegularFile(canonical, kMaxImageBytes, &failure);
-    if (!bytes)
-        return std::nullopt;
-    QImage image = QImage::fromData(*bytes);
-    if (image.isNull())
-        return std::nullopt;
+    FileIdentity read;
+    const std::optional<QByteArray> bytes = ReadRegularFile(*canonical, kMaxImageBytes, &failure, &read);
+    std::optional<QImage> image = bytes ? decode(*bytes) : std::nullopt;
+    byFile_.emplace(seen, image);
+    if (bytes && read != seen)  // replaced in between: the file read is known too
+        byFile_.emplace(read, image);
     return image;
 }
 
-void HelpPageDocument::setHelpFile(const QString& helpFile)
+std::optional<QImage> PageImages::decode(const QByteArray& bytes)
 {
-    folder_ = QDir(QFileInfo(helpFile).absolutePath()).canonicalPath();
+    const QByteArray format = RasterFormatOf(bytes);
+    if (format.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);  // only the format the bytes begin like
+    reader.setDecideFormatFromContent(false);
+    const qint64 room = kMaxPageImageBytes - decoded_;
+    // The reader refuses to allocate more than its limit, whatever the header
+    // claims; the header's size tells beforehand what the budget can hold.
+    QImageReader::setAllocationLimit(static_cast<int>(kMaxPageImageBytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() * 4 > room)
+        return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull() || image.sizeInBytes() > room)
+        return std::nullopt;
+    decoded_ += image.sizeInBytes();
+    return image;
+}
+
+void HelpPageDocument::setHelpFile(const QByteArray& helpFile)
+{
+    const qsizetype slash = helpFile.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/")
+                                                                                : helpFile.left(slash);
+    clear();  // the images of the page before, with its text
+    images_ = PageImages(resolved(folder).value_or(QByteArray()));
 }
 
 QVariant HelpPageDocument::loadResource(int type, const QUrl& name)
 {
     if (type != QTextDocument::ImageResource)
         return QByteArray();  // given nothing at all, Qt would read the file itself
-    const QImage image = LoadHelpImage(folder_, name).value_or(placeholderImage());
+    const QImage image = images_.load(name).value_or(placeholderImage());
     addResource(type, name, image);  // read once, not at every repaint
     return image;
 }

@@ -44,12 +44,17 @@ std::optional<quint64> ParseTopicNumber(const QString& text)
     return ok ? std::optional<quint64>(number) : std::nullopt;
 }
 
-std::optional<ViewerCommandLine> ParseViewerArguments(const QStringList& arguments, QString* error)
+std::optional<ViewerCommandLine> ParseViewerArguments(const QByteArrayList& arguments, QString* error)
 {
     QCommandLineParser parser;
     configure(parser);
-    // parse() skips the first entry as the program name.
-    if (!parser.parse(QStringList{QStringLiteral("kestrune-help")} + arguments)) {
+    // One character per byte, so the file's name comes back byte for byte,
+    // whatever its encoding; the options are ASCII either way. parse() skips
+    // the first entry as the program name.
+    QStringList texts{QStringLiteral("kestrune-help")};
+    for (const QByteArray& argument : arguments)
+        texts << QString::fromLatin1(argument);
+    if (!parser.parse(texts)) {
         *error = parser.errorText();
         return std::nullopt;
     }
@@ -64,7 +69,7 @@ std::optional<ViewerCommandLine> ParseViewerArguments(const QStringList& argumen
         return std::nullopt;
     }
     ViewerCommandLine commandLine;
-    commandLine.helpFile = parser.positionalArguments().constFirst();
+    commandLine.helpFile = parser.positionalArguments().constFirst().toLatin1();
     if (wantsContents) {
         commandLine.request = HelpRequest::ForContents();
         return commandLine;

@@ -22,7 +22,7 @@ struct HelpRequest {
 };
 
 struct ViewerCommandLine {
-    QString helpFile;
+    QByteArray helpFile;  // byte for byte as given
     HelpRequest request;
 };
 
@@ -30,8 +30,9 @@ struct ViewerCommandLine {
 std::optional<quint64> ParseTopicNumber(const QString& text);
 
 // Reads "--topic N [--] FILE" or "--contents [--] FILE" (arguments without the
-// program name). On a mistake returns nothing and says why in *error.
-std::optional<ViewerCommandLine> ParseViewerArguments(const QStringList& arguments, QString* error);
+// program name, as the system passed them). On a mistake returns nothing and
+// says why in *error.
+std::optional<ViewerCommandLine> ParseViewerArguments(const QByteArrayList& arguments, QString* error);
 QString ViewerUsage();
 
 // One request as one line of text: "topic N\n" or "contents\n".

@@ -4,7 +4,7 @@
 #include "helpviewer/helppage.h"
 
 #include <QAction>
-#include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QScreen>
@@ -48,7 +48,7 @@ std::optional<HelpRequest> pageOfLink(const QUrl& link)
 
 }  // namespace
 
-HelpWindow::HelpWindow(QString helpFile, ComplaintReporter reporter, QWidget* parent)
+HelpWindow::HelpWindow(QByteArray helpFile, ComplaintReporter reporter, QWidget* parent)
     : QMainWindow(parent),
       helpFile_(std::move(helpFile)),
       reporter_(reporter ? std::move(reporter) : ComplaintReporter(showComplaintBox)),
@@ -149,7 +149,7 @@ bool HelpWindow::showRequest(const HelpRequest& request)
     HelpFileReading reading = ReadHelpFile(helpFile_);
     if (!reading.document) {
         complain(tr("The help file %1 cannot be read: %2.")
-                     .arg(QDir::toNativeSeparators(helpFile_), reading.failure));
+                     .arg(QFile::decodeName(helpFile_), reading.failure));
         return showsPage();
     }
     document_ = std::move(*reading.document);
@@ -259,7 +259,7 @@ void HelpWindow::bringToFront()
 
 QString HelpWindow::missingPageText(const HelpRequest& page) const
 {
-    const QString file = QDir::toNativeSeparators(helpFile_);
+    const QString file = QFile::decodeName(helpFile_);  // to be read, not to be opened
     if (page.kind == HelpRequest::Kind::Contents)
         return tr("The help file %1 holds no contents page.").arg(file);
     return tr("The help file %1 holds no topic %2.").arg(file).arg(page.topic);

@@ -28,7 +28,8 @@ class HelpWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit HelpWindow(QString helpFile, ComplaintReporter reporter = {}, QWidget* parent = nullptr);
+    // The help file's path byte for byte, as the system names it.
+    explicit HelpWindow(QByteArray helpFile, ComplaintReporter reporter = {}, QWidget* parent = nullptr);
 
     // Reads the help file afresh and shows the page asked for, bringing the
     // window to the front. A missing or unreadable file, or a page the file
@@ -51,7 +52,7 @@ private:
     void addKeys();
     QString missingPageText(const HelpRequest& page) const;
 
-    QString helpFile_;
+    QByteArray helpFile_;
     ComplaintReporter reporter_;
     HelpDocument document_;
     QTextBrowser* browser_;

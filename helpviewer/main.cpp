@@ -7,7 +7,6 @@
 #include "platform/standardstreams.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -16,9 +15,11 @@ int main(int argc, char* argv[])
     platform::OpenClosedStandardStreams();
     // Our arguments are read here and Qt gets none of them, so a help file
     // named like one of Qt's own options ("-style", "-display") stays a file.
-    QStringList arguments;
+    // They stay bytes: a file's name need not be UTF-8, and the one given is
+    // the one opened.
+    QByteArrayList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+        arguments << QByteArray(argv[i]);
     QString error;
     const std::optional<helpviewer::ViewerCommandLine> commandLine =
         helpviewer::ParseViewerArguments(arguments, &error);
@@ -51,7 +52,7 @@ int main(int argc, char* argv[])
         case helpviewer::RequestServer::Claim::Busy:
             // A second window would leave the first one unreachable.
             std::fprintf(stderr, "kestrune-help: the viewer already open on %s does not answer.\n",
-                         qPrintable(commandLine->helpFile));
+                         commandLine->helpFile.constData());
             return 1;
         case helpviewer::RequestServer::Claim::Listening:
         case helpviewer::RequestServer::Claim::Alone:

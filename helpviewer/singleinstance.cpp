@@ -1,14 +1,13 @@
 #include "helpviewer/singleinstance.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QLockFile>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <pwd.h>
 #include <sys/socket.h>
@@ -113,20 +112,29 @@ QString ThisDisplay()
     return platform;
 }
 
-QString SocketFileName(const QString& helpFile, const QString& display)
+QString SocketFileName(const QByteArray& helpFile, const QString& display)
 {
-    const QFileInfo info(helpFile);
-    QString path = info.canonicalFilePath();
-    if (path.isEmpty())  // a missing file: the same name for each try
-        path = QDir::cleanPath(info.absoluteFilePath());
+    QByteArray path;
+    if (char* real = ::realpath(helpFile.constData(), nullptr)) {
+        path = real;
+        std::free(real);
+    } else {  // a missing file: the same name for each try
+        path = helpFile;
+        if (!path.startsWith('/')) {
+            if (char* folder = ::getcwd(nullptr, 0)) {
+                path = QByteArray(folder) + '/' + path;
+                std::free(folder);
+            }
+        }
+    }
     const QByteArray hash =
-        QCryptographicHash::hash(path.toUtf8() + '\0' + display.toUtf8(), QCryptographicHash::Sha256)
+        QCryptographicHash::hash(path + '\0' + display.toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
     return QStringLiteral("kestrune-help-") + QString::fromLatin1(hash);
 }
 
-QString ServerNameFor(const QString& helpFile, const QString& display)
+QString ServerNameFor(const QByteArray& helpFile, const QString& display)
 {
     const QString folder = PrivateSocketFolder();
     if (folder.isEmpty())

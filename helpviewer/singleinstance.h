@@ -31,12 +31,13 @@ QString PrivateSocketFolder();
 QString ThisDisplay();
 
 // The socket's file name for one file on one display, the same for every
-// spelling of the file's path.
-QString SocketFileName(const QString& helpFile, const QString& display);
+// spelling of the file's path (byte for byte, as the system names it), and
+// another for every other file.
+QString SocketFileName(const QByteArray& helpFile, const QString& display);
 
 // That name in the private socket folder. Empty
 // when there is no safe place for the socket: then the viewer works alone.
-QString ServerNameFor(const QString& helpFile, const QString& display = ThisDisplay());
+QString ServerNameFor(const QByteArray& helpFile, const QString& display = ThisDisplay());
 
 enum class HandOver {
     Taken,     // a viewer of this user took the request

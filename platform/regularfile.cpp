@@ -34,6 +34,8 @@ RegularFile::RegularFile(const char* path)
         refusal_ = Refusal::kNotRegular;
     } else {
         size_ = static_cast<std::uint64_t>(status.st_size);
+        device_ = static_cast<std::uint64_t>(status.st_dev);
+        inode_ = static_cast<std::uint64_t>(status.st_ino);
         return;
     }
     ::close(fd_);

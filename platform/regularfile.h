@@ -29,6 +29,9 @@ public:
     int SystemError() const { return error_; }
     // The size the file had when it was opened; it may change since.
     std::uint64_t Size() const { return size_; }
+    // Which file it is, however the path named it.
+    std::uint64_t Device() const { return device_; }
+    std::uint64_t Inode() const { return inode_; }
 
     // Fills `out` from `offset` on; false on an error or when the file ends first.
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
@@ -41,6 +44,8 @@ private:
     Refusal refusal_ = Refusal::kNone;
     int error_ = 0;
     std::uint64_t size_ = 0;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 }  // namespace platform

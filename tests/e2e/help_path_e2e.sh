@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # F1 from a copy of the real program under a folder whose name is not UTF-8:
 # the help request names the help file beside that copy, byte for byte, and
-# never one in the working folder. A recorder stands in for the viewer.
-#   help_path_e2e.sh PROGRAM RECORDER
+# never one in the working folder (a recorder stands in for the viewer); then
+# the real viewer, started the same way, shows that file and not the one in a
+# planted folder named with the U+FFFD that decoding those bytes would give.
+#   help_path_e2e.sh PROGRAM RECORDER VIEWER
 set -euo pipefail
 
 program=$1
 recorder=$2
+viewer=$3
 title='Kestrune Date Calculator by Tervanis Inc.'
 source "$(dirname "$0")/xsession.sh"
 
@@ -39,4 +42,17 @@ if ! cmp -s "$work/expected" "$work/record"; then
     fail "the viewer was asked for another file"
 fi
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
-echo "PASS: F1 named the help file beside the copy under a folder that is not UTF-8"
+
+# The same bytes read as UTF-8, each invalid byte a U+FFFD.
+planted="$work/"$'\xef\xbf\xbd\xef\xbf\xbd-\xef\xbf\xbd kestrune'
+mkdir "$planted"
+help_file() { printf '<title>%s</title><section id="topic-9"><p>%s</p></section>\n' "$1" "$1"; }
+help_file 'Help beside the copy' >"$folder/kestrune.hlp"
+help_file 'Planted help' >"$planted/kestrune.hlp"
+cp "$viewer" "$folder/kestrune-help"
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers F1
+wait_for 300 window_titled 'Help beside the copy' || fail "the viewer shows no window of the help file beside the copy"
+[ -z "$(window_titled 'Planted help')" ] || fail "the viewer opened the planted help file"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
+echo "PASS: F1 named and the viewer opened the help file beside the copy under a folder that is not UTF-8"

@@ -8,6 +8,7 @@
 #include "helpviewer/helpwindow.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,11 @@ QByteArray nestedTables(int depth)
 {
     return "<section id=\"contents\">" + repeated("<table><tr><td>", depth) + "x" +
            repeated("</td></tr></table>", depth) + "</section>";
+}
+
+QByteArray page(const QByteArray& content)
+{
+    return "<section id=\"contents\">" + content + "</section>";
 }
 
 QByteArray nested(const char* open, const char* close, int depth)
@@ -67,10 +74,17 @@ private slots:
     void capsNestingAndSections();
     void findsThePages_data();
     void findsThePages();
+    void writesOnlyWhatItRead_data();
+    void writesOnlyWhatItRead();
+    void keepsOnlyPlainStyles_data();
+    void keepsOnlyPlainStyles();
 
     void loadsImagesFromTheHelpFolderOnly_data();
     void loadsImagesFromTheHelpFolderOnly();
     void aPageShowsNoImageFromOutside();
+    void decodesEachFileOnce();
+    void decodesWithinThePageBudget();
+    void opensTheHelpFileByteForByte();
 
 private:
     QString pages() const { return folder_.filePath(QStringLiteral("pages")); }
@@ -94,6 +108,25 @@ void HelpFileTest::initTestCase()
     QCOMPARE(::mkfifo(QFile::encodeName(pages() + QStringLiteral("/pipe.png")).constData(), 0600), 0);
     QFile big(pages() + QStringLiteral("/big.png"));
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(helpviewer::kMaxImageBytes + 1));
+
+    // Formats Qt reads but a page may not show, a raster image under another
+    // format's name, and a JPEG whose header claims 65000 x 65000 pixels.
+    writeFile(pages() + QStringLiteral("/drawing.svg"),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "width=\"200\" height=\"150\"><image xlink:href=\"pipe.png\" width=\"200\" height=\"150\"/></svg>");
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(pages() + QStringLiteral("/picture.bmp"), "BMP"));
+    QVERIFY(picture.save(pages() + QStringLiteral("/picture.xpm"), "XPM"));
+    QVERIFY(picture.save(pages() + QStringLiteral("/picture.jpg"), "JPEG"));
+    QVERIFY(picture.save(pages() + QStringLiteral("/png-named.gif"), "PNG"));
+    QFile jpeg(pages() + QStringLiteral("/picture.jpg"));
+    QVERIFY(jpeg.open(QIODevice::ReadOnly));
+    QByteArray claims = jpeg.readAll();
+    const qsizetype frame = claims.indexOf("\xff\xc0");  // height and width follow the precision byte
+    QVERIFY(frame > 0);
+    claims.replace(frame + 5, 4, QByteArray("\xfd\xe8\xfd\xe8", 4));
+    writeFile(pages() + QStringLiteral("/claims-huge.jpg"), claims);
 }
 
 void HelpFileTest::writeFile(const QString& path, const QByteArray& bytes)
@@ -152,7 +185,7 @@ void HelpFileTest::refusesWhatIsNoHelpFile()
         writeFile(path, text);
     }
     QStringList complaints;
-    helpviewer::HelpWindow window(path, [&](QWidget*, const QString& said) { complaints << said; });
+    helpviewer::HelpWindow window(QFile::encodeName(path), [&](QWidget*, const QString& said) { complaints << said; });
 
     QVERIFY(!window.showRequest(HelpRequest::ForContents()));
 
@@ -174,7 +207,7 @@ void HelpFileTest::capsNestingAndSections_data()
     QTest::newRow("9 tables nested without end tags")
         << "<section id=\"contents\">" + repeated("<table><tr><td>", 9) + "</section>" << tables;
     QTest::newRow("many tables side by side")
-        << "<section id=\"contents\">" + repeated("<table><tr><td>x</td></tr></table>", 5000) + "</section>"
+        << "<section id=\"contents\">" + repeated("<table><tr><td>x</td></tr></table>", 1400) + "</section>"
         << QString();
     // The section counts as one element: 63 inside it reach the cap.
     QTest::newRow("64 deep") << nested("<div>", "</div>", 63) << QString();
@@ -183,11 +216,35 @@ void HelpFileTest::capsNestingAndSections_data()
     QTest::newRow("3000 unclosed items of one list") << nested("<ul>", "</ul>", 1) + repeated("<li>x", 3000)
                                                      << QString();
     QTest::newRow("3000 unclosed paragraphs") << nested("", "", 0) + repeated("<p>x", 3000) << QString();
-    QTest::newRow("3000 unclosed cells and rows")
-        << "<section id=\"contents\"><table>" + repeated("<tr><td>a<td>b", 3000) + "</table></section>"
+    QTest::newRow("unclosed cells and rows")
+        << "<section id=\"contents\"><table>" + repeated("<tr><td>a<td>b", 900) + "</table></section>"
         << QString();
+    // The layout's time grows with the page's elements and text, doubled for
+    // each table around them, and with the square of a list's items.
+    const QString weight = QStringLiteral(
+        "a page holds more than 10000 elements, or 640000 characters, where each table around them counts twice");
+    QTest::newRow("10000 elements") << page(repeated("<br>", 10000)) << QString();
+    QTest::newRow("10001 elements") << page(repeated("<br>", 10001)) << weight;
+    QTest::newRow("10001 elements as text") << page(repeated("<hr>", 10001)) << QString();
+    QTest::newRow("640000 characters") << page(repeated("x", 640000)) << QString();
+    QTest::newRow("640001 characters") << page(repeated("x", 640001)) << weight;
+    // The table, its row and cell, the cell of its grid and 4996 breaks.
+    QTest::newRow("5000 elements in a table, each counted twice")
+        << page("<table><tr><td>" + repeated("<br>", 4996)) << QString();
+    QTest::newRow("5001 elements in a table")
+        << page("<table><tr><td>" + repeated("<br>", 4997)) << weight;
+    QTest::newRow("a row of 100 cells and 100 empty rows: a grid of 10100")
+        << page("<table><tr>" + repeated("<td>", 100) + repeated("<tr>", 100)) << weight;
+    QTest::newRow("8 nested tables around 100 cells")
+        << page(repeated("<table><tr><td>", 7) + "<table><tr>" + repeated("<td>x", 100)) << weight;
+    QTest::newRow("256 images") << page(repeated("<img src=\"p.png\">", 256)) << QString();
+    QTest::newRow("257 images") << page(repeated("<img src=\"p.png\">", 257))
+                                << QStringLiteral("a page holds more than 256 images");
+    QTest::newRow("1024 items of a list") << page("<ul>" + repeated("<li>x", 1024)) << QString();
+    QTest::newRow("1025 items of a list") << page("<ul>" + repeated("<li>x", 1025))
+                                          << QStringLiteral("a list holds more than 1024 items");
     QTest::newRow("void and self-closed elements do not nest")
-        << "<section id=\"contents\">" + repeated("<br><img src=\"x\"><span/>", 3000) + "</section>"
+        << "<section id=\"contents\">" + repeated("<br><img src=\"x\"><span/>", 200) + "</section>"
         << QString();
     QTest::newRow("4096 sections") << repeated("<section id=\"topic-1\">x</section>", 4096) << QString();
     QTest::newRow("4097 sections") << repeated("<section id=\"topic-1\">x</section>", 4097) << sections;
@@ -220,9 +277,9 @@ void HelpFileTest::findsThePages_data()
     QTest::newRow("the first of equal numbers counts")
         << QByteArray("<section id=\"topic-5\">first</section><section id=\"topic-5\">second</section>")
         << "topic 5: first";
-    QTest::newRow("a section inside a page is part of it")
+    QTest::newRow("a section inside a page is text of it")
         << QByteArray("<section id=\"topic-1\">a<section id=\"topic-2\">b</section>c</section>")
-        << "topic 1: a<section id=\"topic-2\">b";
+        << "topic 1: a&lt;section id=&quot;topic-2&quot;&gt;b&lt;/section&gt;c";
     QTest::newRow("a section never closed is no page")
         << QByteArray("<section id=\"contents\">x</section><section id=\"topic-1\">y") << "contents: x";
     QTest::newRow("ids in any case and either quote")
@@ -235,7 +292,7 @@ void HelpFileTest::findsThePages_data()
         << "topic 18446744073709551615: d";
     QTest::newRow("an end tag in a style or in a quoted value ends nothing")
         << QByteArray("<section id=\"contents\"><style>/* </section> */</style><a title=\"</section>\">a</a></section>")
-        << "contents: <style>/* </section> */</style><a title=\"</section>\">a</a>";
+        << "contents: &lt;style&gt;/* &lt;/section&gt; */&lt;/style&gt;<a>a</a>";
     QTest::newRow("nothing but text") << QByteArray("a < b > c") << "refused: it holds no help pages";
 }
 
@@ -245,6 +302,108 @@ void HelpFileTest::findsThePages()
     QFETCH(QString, pages);
 
     QCOMPARE(pagesOf(helpviewer::ParseHelpDocument(QString::fromUtf8(text))), pages);
+}
+
+// Each page is written out from what the parser read. The hostile rows are
+// files on which the parser and Qt's own reading of the page once disagreed
+// (tables Qt found where the parser found text or no table), each of which
+// kept the viewer busy for minutes.
+void HelpFileTest::writesOnlyWhatItRead_data()
+{
+    QTest::addColumn<QString>("page");     // inside <section id="contents">
+    QTest::addColumn<QString>("written");  // the page as the viewer shows it
+
+    QTest::newRow("the markup of a help page")
+        << "<h1>T</h1><p align=\"CENTER\">a <b>b</b> <i>i</i> <code>c</code><br>d</p><ul><li>x<li>y</ul>"
+           "<table border=\"1\"><tr><th align=\"left\">h<td>c</table><img src=\"p.png\"><a href=\"#topic-6\">t</a>"
+        << "<h1>T</h1><p align=\"center\">a <b>b</b> <i>i</i> <code>c</code><br>d</p><ul><li>x</li><li>y</li></ul>"
+           "<table border=\"1\"><tr><th align=\"left\">h</th><td>c</td></tr></table><img src=\"p.png\">"
+           "<a href=\"#topic-6\">t</a>";
+    QTest::newRow("tables in a text area")
+        << "<textarea><table><tr><td><table><tr><td>x</textarea>"
+        << "&lt;textarea&gt;&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;table&gt;&lt;tr&gt;&lt;td&gt;x&lt;/textarea&gt;";
+    QTest::newRow("a vertical tab after a table's name")
+        << "<table\x0b><tr><td>x</td></tr></table\x0b>"
+        << "&lt;table\x0b&gt;&lt;tr&gt;&lt;td&gt;x&lt;/td&gt;&lt;/tr&gt;&lt;/table\x0b&gt;";
+    QTest::newRow("= after a table's name") << "<table=><tr><td>x"
+                                            << "&lt;table=&gt;&lt;tr&gt;&lt;td&gt;x";
+    QTest::newRow("a no-break space after a table's name")
+        << QStringLiteral("<table\u00a0><tr><td>x") << QStringLiteral("&lt;table\u00a0&gt;&lt;tr&gt;&lt;td&gt;x");
+    QTest::newRow("div and p, again and again: each p ends the one before")
+        << "<div><p>x<div><p>y<div><p>z"
+        << "&lt;div&gt;<p>x&lt;div&gt;</p><p>y&lt;div&gt;</p><p>z</p>";
+    QTest::newRow("a style opened inside a broken tag")
+        << "<sec<style><table><tr><td>x</style>"
+        << "&lt;sec&lt;style&gt;<table><tr><td>x&lt;/style&gt;</td></tr></table>";
+    QTest::newRow("script, style and declarations are text")
+        << "<script>a()</script><style>p{}</style><!DOCTYPE x><?x?>"
+        << "&lt;script&gt;a()&lt;/script&gt;&lt;style&gt;p{}&lt;/style&gt;&lt;!DOCTYPE x&gt;&lt;?x?&gt;";
+    QTest::newRow("character references, read once")
+        << "&amp;lt; &lt;b&gt; &#65;&#x42;&nbsp;&bogus; &#0;&#xD800;&#1114112; & a"
+        << QStringLiteral("&amp;lt; &lt;b&gt; AB\u00a0&amp;bogus; \ufffd\ufffd\ufffd &amp; a");
+    QTest::newRow("attributes beyond the few")
+        << "<a href=\"http://x/\">h</a><a href=\"#topic-x\">t</a><a href='#contents' name=n>c</a>"
+           "<p style=\"x\" onclick=\"y\" align=\"middle\">p</p><img src=\"\" width=\"99999\">"
+           "<table border=\"33\" cellpadding=\"2\" width=\"1e9\"><tr><td colspan=\"9999\" valign=\"top\">x"
+        << "<a>h</a><a>t</a><a href=\"#contents\">c</a><p>p</p><img>"
+           "<table cellpadding=\"2\"><tr><td valign=\"top\">x</td></tr></table>";
+    QTest::newRow("quotes and markup in an image's name")
+        << "<img src='a\"><table>&amp;.png'>" << "<img src=\"a&quot;&gt;&lt;table&gt;&amp;.png\">";
+    QTest::newRow("elements out of their place")
+        << "<td>c</td><li>i<tr><table><p>x</p><td>y</td></table><ul>z<ol>o</ol></ul>"
+        << "&lt;td&gt;c&lt;/td&gt;&lt;li&gt;i&lt;tr&gt;<table>&lt;p&gt;x&lt;/p&gt;&lt;td&gt;y&lt;/td&gt;</table>"
+           "<ul>z&lt;ol&gt;o&lt;/ol&gt;</ul>";
+    QTest::newRow("a table in a table, behind an element shown as text")
+        << "<table><y><table><tr><td>x</table></table>"
+        << "<table>&lt;y&gt;&lt;table&gt;<tr><td>x</td></tr>&lt;/table&gt;</table>";
+    QTest::newRow("unknown elements, self-closed ones, stray end tags")
+        << "<div class=x><span>a</span></div><p/>b</b><br/>"
+        << "&lt;div class=x&gt;&lt;span&gt;a&lt;/span&gt;&lt;/div&gt;&lt;p/&gt;b&lt;/b&gt;<br>";
+    QTest::newRow("an element left open is closed with its page")
+        << "<ol><li><b><i>x</ol>y<p>z" << "<ol><li><b><i>x</i></b></li></ol>y<p>z</p>";
+}
+
+void HelpFileTest::writesOnlyWhatItRead()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, written);
+
+    const helpviewer::HelpFileReading reading = helpviewer::ParseHelpDocument(
+        QStringLiteral("<section id=\"contents\">") + page + QStringLiteral("</section>"));
+
+    QCOMPARE(pagesOf(reading), QStringLiteral("contents: ") + written);
+}
+
+void HelpFileTest::keepsOnlyPlainStyles_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("the shipped style")
+        << "h1 { font-size: large; }\nh2 {font-size:medium}\ntd, th { padding: 2px 8px; }"
+        << "h1 { font-size: large; }\nh2 { font-size: medium; }\ntd, th { padding: 2px 8px; }\n";
+    QTest::newRow("imports, urls, functions, classes, fonts, large numbers")
+        << "@import url(x.css); p.x { color: red } p { background-image: url(/dev/zero); color: rgb(1,2,3);"
+           " font-size: 100000px; font-family: a } @media print { p { color: red } } div { color: red }"
+           " B, textarea { COLOR: #FF0000 }"
+        << "b { color: #ff0000; }\n";
+    QTest::newRow("comments and broken rules")
+        << "/* p { color: red } */ i { font-style: italic /* x */ } junk; ul { margin: -3.5em 1px 0 4% }"
+           " li { margin: 1 2 3 4 5 } pre { white-space: pre; color }"
+        << "i { font-style: italic; }\nul { margin: -3.5em 1px 0 4%; }\npre { white-space: pre; }\n";
+    QTest::newRow("a markup page as a style") << "<table><tr><td>" + QString("<table>").repeated(100) << "";
+}
+
+void HelpFileTest::keepsOnlyPlainStyles()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, kept);
+
+    const helpviewer::HelpFileReading reading = helpviewer::ParseHelpDocument(
+        QStringLiteral("<style>") + style + QStringLiteral("</style><section id=\"contents\">x</section>"));
+
+    QVERIFY(reading.document);
+    QCOMPARE(reading.document->styleSheet, kept);
 }
 
 void HelpFileTest::loadsImagesFromTheHelpFolderOnly_data()
@@ -267,6 +426,12 @@ void HelpFileTest::loadsImagesFromTheHelpFolderOnly_data()
     QTest::newRow("over the cap") << "big.png" << false;
     QTest::newRow("a folder") << "sub" << false;
     QTest::newRow("no image") << "notes.txt" << false;
+    QTest::newRow("a JPEG") << "picture.jpg" << true;
+    QTest::newRow("a PNG named like a GIF") << "png-named.gif" << true;
+    QTest::newRow("an SVG, which would read a FIFO") << "drawing.svg" << false;
+    QTest::newRow("a BMP") << "picture.bmp" << false;
+    QTest::newRow("an XPM") << "picture.xpm" << false;
+    QTest::newRow("a JPEG claiming 65000 x 65000") << "claims-huge.jpg" << false;
     QTest::newRow("missing") << "gone.png" << false;
     QTest::newRow("a NUL in the name") << QStringLiteral("picture.png") + QChar(0) + QStringLiteral("x") << false;
     QTest::newRow("another scheme") << "http://localhost/picture.png" << false;
@@ -279,9 +444,9 @@ void HelpFileTest::loadsImagesFromTheHelpFolderOnly()
 {
     QFETCH(QString, name);
     QFETCH(bool, loads);
-    const QString folder = QDir(pages()).canonicalPath();
+    helpviewer::PageImages images(QFile::encodeName(QDir(pages()).canonicalPath()));
 
-    const std::optional<QImage> image = helpviewer::LoadHelpImage(folder, QUrl(name));
+    const std::optional<QImage> image = images.load(QUrl(name));
 
     QCOMPARE(image.has_value(), loads);
     if (loads)
@@ -302,7 +467,7 @@ void HelpFileTest::aPageShowsNoImageFromOutside()
     const QString path = pages() + QStringLiteral("/images.hlp");
     writeFile(path, hostile);
     QStringList complaints;
-    helpviewer::HelpWindow window(path, [&](QWidget*, const QString& said) { complaints << said; });
+    helpviewer::HelpWindow window(QFile::encodeName(path), [&](QWidget*, const QString& said) { complaints << said; });
     auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("browser"));
     const auto widthOfTopic = [&](quint64 topic) {
         window.showRequest(HelpRequest::ForTopic(topic));
@@ -317,6 +482,97 @@ void HelpFileTest::aPageShowsNoImageFromOutside()
     QCOMPARE(widthOfTopic(1), missing);
     QVERIFY(widthOfTopic(2) < 4 * missing);
     QCOMPARE(complaints, QStringList());
+}
+
+// However its name is spelled, one file is decoded once for a page.
+void HelpFileTest::decodesEachFileOnce()
+{
+    const QString folder = folder_.filePath(QStringLiteral("once"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    QImage large(2048, 2048, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QVERIFY(large.save(folder + QStringLiteral("/big.png")));
+    QCOMPARE(::link(QFile::encodeName(folder + QStringLiteral("/big.png")).constData(),
+                    QFile::encodeName(folder + QStringLiteral("/hard.png")).constData()),
+             0);
+    QVERIFY(QFile::link(QStringLiteral("big.png"), folder + QStringLiteral("/soft.png")));
+    QStringList names{QStringLiteral("./big.png"), QStringLiteral("sub/../big.png"), QStringLiteral("hard.png"),
+                      QStringLiteral("soft.png"), QStringLiteral("file:big.png"),
+                      QFile::decodeName(QFile::encodeName(folder)) + QStringLiteral("/big.png")};
+    for (int i = 1; i <= 40; ++i)
+        names << QStringLiteral("big.png?%1").arg(i);
+    helpviewer::PageImages images(QFile::encodeName(QDir(folder).canonicalPath()));
+
+    int loaded = 0;
+    for (const QString& name : names)
+        loaded += images.load(QUrl(name)).has_value();
+
+    QCOMPARE(loaded, 46);
+    QCOMPARE(images.decodedBytes(), qint64(2048) * 2048 * 4);
+}
+
+// Past 64 MiB of pixels for the page, an image is refused; the next page
+// starts afresh.
+void HelpFileTest::decodesWithinThePageBudget()
+{
+    const QString folder = folder_.filePath(QStringLiteral("budget"));
+    QVERIFY(QDir().mkpath(folder));
+    QImage large(2048, 2048, QImage::Format_RGB32);  // 16 MiB each
+    QStringList loaded;
+    const QStringList names{"a.png", "b.png", "c.png", "d.png", "e.png"};
+    for (const QString& name : names) {
+        large.fill(QColor::fromRgb(static_cast<QRgb>(qHash(name))));
+        QVERIFY(large.save(folder + u'/' + name));
+    }
+    helpviewer::PageImages page(QFile::encodeName(QDir(folder).canonicalPath()));
+    helpviewer::PageImages nextPage(QFile::encodeName(QDir(folder).canonicalPath()));
+
+    for (const QString& name : names)
+        if (page.load(QUrl(name)))
+            loaded << name;
+
+    QCOMPARE(loaded, names.mid(0, 4));
+    QCOMPARE(page.decodedBytes(), helpviewer::kMaxPageImageBytes);
+    QVERIFY(page.load(QUrl(QStringLiteral("a.png?again"))));  // decoded already
+    QVERIFY(nextPage.load(QUrl(QStringLiteral("e.png"))));
+}
+
+// The viewer opens the help file it is given byte for byte: under a folder
+// whose name is not UTF-8, beside a planted folder named with the U+FFFD that
+// a decoding would have made of those bytes.
+void HelpFileTest::opensTheHelpFileByteForByte()
+{
+    const QByteArray base = QFile::encodeName(folder_.path());
+    const QByteArray genuine = base + "/\xff\xfe-\x80 help";
+    const QByteArray planted = base + "/" + QString::fromUtf8("\xff\xfe-\x80 help").toUtf8();
+    QVERIFY(genuine != planted);
+    for (const QByteArray& folder : {genuine, planted})
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
+        QFile file;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        return fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeRaw(genuine + "/k.hlp", "<title>Genuine</title><section id=\"contents\"><img src=\"p.png\"></section>"));
+    QVERIFY(writeRaw(planted + "/k.hlp", "<title>Planted</title><section id=\"contents\">x</section>"));
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QBuffer png;
+    QVERIFY(png.open(QIODevice::WriteOnly) && picture.save(&png, "PNG"));
+    QVERIFY(writeRaw(genuine + "/p.png", png.data()));
+    QStringList complaints;
+    helpviewer::HelpWindow window(genuine + "/k.hlp", [&](QWidget*, const QString& said) { complaints << said; });
+
+    QVERIFY(window.showRequest(HelpRequest::ForContents()));
+
+    QCOMPARE(complaints, QStringList());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Genuine"));
+    QVERIFY(window.findChild<QTextBrowser*>(QStringLiteral("browser"))->document()->idealWidth() >= 200);
+    // The temporary folder's own clean-up reads names as text.
+    for (const QByteArray& file : {genuine + "/k.hlp", genuine + "/p.png", planted + "/k.hlp"})
+        QCOMPARE(::unlink(file.constData()), 0);
+    for (const QByteArray& folder : {genuine, planted})
+        QCOMPARE(::rmdir(folder.constData()), 0);
 }
 
 QTEST_MAIN(HelpFileTest)

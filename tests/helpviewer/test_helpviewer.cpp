@@ -172,7 +172,7 @@ std::unique_ptr<HelpWindow> HelpViewerTest::makeWindow(const QString& file)
 {
     complaints_.clear();
     return std::make_unique<HelpWindow>(
-        file, [this](QWidget*, const QString& text) { complaints_ << text; });
+        QFile::encodeName(file), [this](QWidget*, const QString& text) { complaints_ << text; });
 }
 
 // Ctrl+F opens the find bar, typing finds, F3 and Shift+F3 go on forwards and
@@ -319,7 +319,7 @@ void HelpViewerTest::aRequestDuringAComplaintWaitsForIt()
     const QString path = writeHelpFile(QStringLiteral("small.hlp"), kSmallHelpFile);
     HelpWindow* self = nullptr;
     QStringList seen;
-    HelpWindow window(path, [&](QWidget*, const QString& text) {
+    HelpWindow window(QFile::encodeName(path), [&](QWidget*, const QString& text) {
         seen << text;
         if (seen.size() == 1) {
             // As if the user asked again while the first box was open.
@@ -340,6 +340,8 @@ void HelpViewerTest::readsTheCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");  // empty: refused
+    // Arguments and file hold one byte per character, as Latin-1 reads them.
+
     QTest::addColumn<HelpRequest>("request");
     const HelpRequest none;
 
@@ -361,6 +363,10 @@ void HelpViewerTest::readsTheCommandLine_data()
     QTest::newRow("neither") << QStringList{"--", "f"} << "" << none;
     QTest::newRow("no file") << QStringList{"--contents"} << "" << none;
     QTest::newRow("two files") << QStringList{"--contents", "--", "f", "g"} << "" << none;
+    // Bytes that are not UTF-8 stay those bytes, never U+FFFD.
+    QTest::newRow("a file named in bytes that are not UTF-8")
+        << QStringList{"--contents", "--", QStringLiteral("/a/\u00ff\u00fe.hlp")} << QStringLiteral("/a/\u00ff\u00fe.hlp")
+        << HelpRequest::ForContents();
     QTest::newRow("unknown option") << QStringList{"--contents", "--style", "x", "--", "f"} << ""
                                     << none;
 }
@@ -372,7 +378,11 @@ void HelpViewerTest::readsTheCommandLine()
     QFETCH(HelpRequest, request);
     QString error;
 
-    const auto commandLine = helpviewer::ParseViewerArguments(arguments, &error);
+    QByteArrayList bytes;
+    for (const QString& argument : arguments)
+        bytes << argument.toLatin1();
+
+    const auto commandLine = helpviewer::ParseViewerArguments(bytes, &error);
 
     if (file.isEmpty()) {
         QVERIFY(!commandLine);
@@ -380,7 +390,7 @@ void HelpViewerTest::readsTheCommandLine()
         return;
     }
     QVERIFY2(commandLine, qPrintable(error));
-    QCOMPARE(commandLine->helpFile, file);
+    QCOMPARE(commandLine->helpFile, file.toLatin1());
     QCOMPARE(pageName(commandLine->request), pageName(request));
 }
 
@@ -391,14 +401,14 @@ void HelpViewerTest::aSecondViewerHandsItsRequestsToTheOpenOne()
     // Like a message box, the reporter runs a nested event loop, in which the
     // hand-over connection ends and is deleted.
     QStringList complaints;
-    const auto window = std::make_unique<HelpWindow>(path, [&](QWidget*, const QString& text) {
+    const auto window = std::make_unique<HelpWindow>(QFile::encodeName(path), [&](QWidget*, const QString& text) {
         complaints << text;
         QEventLoop box;
         QTimer::singleShot(300, &box, &QEventLoop::quit);
         box.exec();
     });
     helpviewer::RequestServer server;
-    QVERIFY(server.listen(helpviewer::ServerNameFor(path)));
+    QVERIFY(server.listen(helpviewer::ServerNameFor(QFile::encodeName(path))));
     connect(&server, &helpviewer::RequestServer::requested, window.get(), &HelpWindow::showRequest);
     QVERIFY(window->showRequest(HelpRequest::ForContents()));
 
@@ -526,7 +536,7 @@ void HelpViewerTest::socketFolder()
                                ? base.filePath(QStringLiteral("home/.cache/kestrune-help"))
                                : QString();
     QCOMPARE(folder, wanted);
-    QCOMPARE(helpviewer::ServerNameFor(QStringLiteral("/a/b.hlp")).isEmpty(), wanted.isEmpty());
+    QCOMPARE(helpviewer::ServerNameFor("/a/b.hlp").isEmpty(), wanted.isEmpty());
     if (!wanted.isEmpty())
         QCOMPARE(modeOf(wanted), mode_t(0700));
 }
@@ -542,17 +552,20 @@ void HelpViewerTest::oneNamePerFileAndDisplay()
                                   QStringLiteral("wayland wayland-0"), QStringLiteral("wayland wayland-1")};
     QSet<QString> names;
     for (const QString& display : displays) {
-        const QString name = helpviewer::SocketFileName(path, display);
-        QCOMPARE(helpviewer::SocketFileName(spelledOtherwise, display), name);
+        const QString name = helpviewer::SocketFileName(QFile::encodeName(path), display);
+        QCOMPARE(helpviewer::SocketFileName(QFile::encodeName(spelledOtherwise), display), name);
         names.insert(name);
     }
     QCOMPARE(names.size(), displays.size());
+    // Bytes that are not UTF-8 name another file than the U+FFFD they decode to.
+    QVERIFY(helpviewer::SocketFileName("/a/\xff\xfe.hlp", displays[0]) !=
+            helpviewer::SocketFileName(QStringLiteral("/a/\ufffd\ufffd.hlp").toUtf8(), displays[0]));
     QCOMPARE(helpviewer::ThisDisplay(), QGuiApplication::platformName());  // offscreen here
 }
 
 void HelpViewerTest::replacesAStaleSocket()
 {
-    const QString name = helpviewer::ServerNameFor(writeHelpFile(QStringLiteral("stale.hlp"), kSmallHelpFile));
+    const QString name = helpviewer::ServerNameFor(QFile::encodeName(writeHelpFile(QStringLiteral("stale.hlp"), kSmallHelpFile)));
     socketAt(name, false);
     QLocalSocket socket;
     socket.connectToServer(name);
@@ -572,7 +585,7 @@ void HelpViewerTest::replacesAStaleSocket()
 void HelpViewerTest::leavesASilentListenerAlone()
 {
     const QString path = writeHelpFile(QStringLiteral("silent.hlp"), kSmallHelpFile);
-    const QString name = helpviewer::ServerNameFor(path);
+    const QString name = helpviewer::ServerNameFor(QFile::encodeName(path));
     const int listener = socketAt(name, true);
     const ino_t listening = inodeOf(name);
 
@@ -600,7 +613,7 @@ void HelpViewerTest::aFifoAsHelpFileLeavesOneViewer()
     const QStringList arguments{QStringLiteral("--topic"), QStringLiteral("6"), QStringLiteral("--"), path};
     QProcess first;  // shows its complaint and keeps the window
     first.start(QStringLiteral(KESTRUNE_VIEWER), arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(helpviewer::ServerNameFor(path)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(helpviewer::ServerNameFor(QFile::encodeName(path))), 20000);
 
     int handedOver = 0;
     for (int i = 0; i < 4; ++i) {
@@ -619,7 +632,7 @@ void HelpViewerTest::aFifoAsHelpFileLeavesOneViewer()
 
 void HelpViewerTest::shippedHelpFileHoldsEveryTopicAndLink()
 {
-    const helpviewer::HelpFileReading reading = helpviewer::ReadHelpFile(QStringLiteral(KESTRUNE_HELP_FILE));
+    const helpviewer::HelpFileReading reading = helpviewer::ReadHelpFile(KESTRUNE_HELP_FILE);
     QVERIFY2(reading.document, qPrintable(reading.failure));
     const helpviewer::HelpDocument& document = *reading.document;
     QVERIFY(document.contents);

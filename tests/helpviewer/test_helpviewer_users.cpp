@@ -112,7 +112,7 @@ void HelpViewerUsersTest::anotherUsersListenerWhereTheSocketUsedToBeGetsNothing(
     QVERIFY(QDir(shared_.path()).mkpath(QStringLiteral("runtime-root")));
     QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody"), shared_.filePath(QStringLiteral("runtime-root"))}) == 0);
     // The name the viewer takes for the file on the platform it runs on here.
-    const QString socketName = helpviewer::SocketFileName(path, QStringLiteral("offscreen"));
+    const QString socketName = helpviewer::SocketFileName(QFile::encodeName(path), QStringLiteral("offscreen"));
     const auto listener = listenAsNobody(shared_.filePath(socketName));
     QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("home")));
 

@@ -63,7 +63,7 @@ void PlacementTest::windowsOpenWithTheirCaptionOnTheScreen()
     TSplash splash(application);
     QVERIFY(splash.width() > area.width());
     TAboutBox about(application, [] { return std::string("/nonexistent/kestrune"); });
-    helpviewer::HelpWindow help(QStringLiteral(KESTRUNE_HELP_FILE),
+    helpviewer::HelpWindow help(KESTRUNE_HELP_FILE,
                                 [](QWidget*, const QString& complaint) { QFAIL(qPrintable(complaint)); });
     QVERIFY(help.showRequest(helpviewer::HelpRequest::ForContents()));
     form.show();

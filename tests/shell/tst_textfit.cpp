@@ -517,7 +517,7 @@ void TextFitTest::errorReport()
 
 void TextFitTest::helpViewer()
 {
-    helpviewer::HelpWindow window(QStringLiteral(KESTRUNE_HELP_FILE),
+    helpviewer::HelpWindow window(KESTRUNE_HELP_FILE,
                                   [](QWidget*, const QString& complaint) {
                                       QFAIL(qPrintable(complaint));
                                   });
