@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The application object: what the program's windows share, handed to each
 // window at its creation. It holds the application title, the help file name,
 // the standard error report and the way to the help viewer, and it is the one

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The program's face: one sans-serif family picked from those installed, the
 // same for every window, so that the look does not depend on which other
 // fonts a machine happens to have.

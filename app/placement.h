@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Where a window opens: centred on an area of the screen, but never with its
 // caption above or left of that area, where the mouse could not reach it to
 // move the window (a window taller than the screen hangs down from its top).

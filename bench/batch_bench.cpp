@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The batch tool's throughput against a hand-tuned loop doing the same work
 // on the same generated file, measured pass by pass in one run: read() into a
 // buffer, memchr for line ends, fields as views, from_chars, std::chrono
@@ -70,15 +72,16 @@ protected:
     }
 };
 
-std::size_t RunTool(int fd, unsigned jobs = 1, const datelogic::WorkingDayCalendar& workingDays = {})
+std::size_t RunTool(int fd, unsigned jobs = 1, const cli::BatchOptions& given = {})
 {
     CountingSink sink;
     std::ostream out(&sink);
     std::ostringstream err;
-    cli::BatchOptions options;
+    cli::BatchOptions options = given;
     options.jobs = jobs;
-    options.workingDays = workingDays;
-    if (cli::RunBatch(fd, out, err, options) != cli::kExitOk)
+    // The varied rows hold durations that are not numbers: exit 1.
+    const int exitCode = cli::RunBatch(fd, out, err, options);
+    if (exitCode != cli::kExitOk && exitCode != cli::kExitEmpty)
         throw std::runtime_error(err.str());
     return sink.bytes;
 }
@@ -276,6 +279,21 @@ void BM_BatchNotANumberAgainstOrdinaryRows(benchmark::State& state)
 }
 BENCHMARK(BM_BatchNotANumberAgainstOrdinaryRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// The same rows as a spreadsheet in a European locale exports them (semicolons,
+// DD.MM.YYYY dates, decimal commas), read with the options they need, against
+// the default form; the ratio is the one over the other.
+void BM_BatchEuropeanFormAgainstDefault(benchmark::State& state)
+{
+    const InMemoryFile european(bench::GenerateOrders(kRows, bench::OrderRows::kVaried, bench::OrderForm::kEuropean));
+    const InMemoryFile plain(bench::GenerateOrders(kRows, bench::OrderRows::kVaried));
+    cli::BatchOptions options;
+    options.decimalSeparator = ',';
+    options.dateStyle = cli::DateStyle::kDayMonthYear;
+    bench::RunPaired(
+        state, kRows, [&] { RunTool(european.rewound(), 1, options); }, [&] { RunTool(plain.rewound()); },
+        "default_form");
+}
+BENCHMARK(BM_BatchEuropeanFormAgainstDefault)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 // The same starts and whole durations in working days, by the example's
 // public holidays (some 28 000 on working days, to 9999), and in days; the
 // ratio is the one over the other.
@@ -290,7 +308,13 @@ void BM_BatchWorkingDaysBesideDays(benchmark::State& state)
         *datelogic::WorkingDayCalendar::Create(datelogic::WeekendDays::SaturdaySunday(), holidays.dates);
     state.counters["holidays_on_working_days"] = static_cast<double>(calendar.holidays().size());
     bench::RunPaired(
-        state, kRows, [&] { RunTool(workingDays.rewound(), 1, calendar); }, [&] { RunTool(days.rewound()); },
+        state, kRows,
+        [&] {
+            cli::BatchOptions options;
+            options.workingDays = calendar;
+            RunTool(workingDays.rewound(), 1, options);
+        },
+        [&] { RunTool(days.rewound()); },
         "days");
 }
 BENCHMARK(BM_BatchWorkingDaysBesideDays)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);

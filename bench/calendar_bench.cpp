@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Composing and decomposing against std::chrono's civil-calendar conversions
 // of the same dates, and the month shift.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The duration-text conversion, the date text and one whole delivery
 // calculation, so a slow whole can be split into its pieces.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Times our routine and a reference in the same benchmark, pass by pass in
 // alternating order, and reports both per-item times and their ratio; the
 // counters carry the reference's name.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The batch form: reads CSV whose header names the columns start, duration and
 // unit (in any order and letter case, blanks around the names ignored), and
 // writes every row back with the columns delivery and status appended, and
@@ -19,13 +21,18 @@
 #include <cstddef>
 #include <iosfwd>
 
+#include <optional>
+#include <string>
+
 #include "cli/csvsplitter.h"
+#include "cli/datestyle.h"
 #include "datelogic/calendar.h"
 #include "datelogic/workdays.h"
 
 namespace cli {
 
 inline constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+inline constexpr unsigned kMaxJobs = 256;
 
 enum class DeliveryDateFormat : unsigned char {
     kText,  // the window's date text, "March 15, 2024"
@@ -47,6 +54,18 @@ struct BatchOptions {
     // The bytes of a part handed to one thread at a time; files no larger
     // are read on one.
     std::size_t partBytes = kPartBytes;
+    // The field separator; '\0': the first of , ; tab | that splits the
+    // header into fields naming the columns needed.
+    char delimiter = '\0';
+    DateStyle dateStyle = DateStyle::kIso;
+    // The header names of the columns read, matched without letter case or
+    // blanks around them.
+    std::string startColumn = "start";
+    std::string durationColumn = "duration";
+    std::string unitColumn = "unit";
+    // Every row's unit index, for a file with no unit column; none: each
+    // row's unit column.
+    std::optional<int> fixedUnit;
 };
 
 // Reads inputFd with read(2) (or pread(2) for parts) and writes to out.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include "cli/calctool.h"
 
 #include <CLI/CLI.hpp>
@@ -7,14 +9,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "cli/batch.h"
+#include "cli/datestyle.h"
 #include "cli/exitcodes.h"
 #include "cli/messages.h"
+#include "cli/outputfile.h"
 #include "cli/rowoutcome.h"
 #include "cli/toolinput.h"
 #include "cli/workingdaysetup.h"
@@ -24,45 +30,90 @@ namespace cli {
 
 namespace {
 
-class ToolFormatter : public CLI::Formatter {
-public:
-    std::string make_usage(const CLI::App*, std::string) const override
-    {
-        return "\nUsage: kestrune-calc [OPTIONS] [--] START DURATION UNIT\n"
-               "       kestrune-calc [OPTIONS] --batch [FILE]\n"
-               "       kestrune-calc [OPTIONS] between START END\n";
-    }
-};
-
-constexpr const char* kDescription = "Computes the estimated delivery date from a starting date and a duration.";
-
-constexpr const char* kFooter =
-    "START     the starting date, YYYY-MM-DD from 0001-01-01 to 9999-12-31, or today\n"
-    "DURATION  the duration exactly as it would be typed; a negative number is an\n"
-    "          ordinary argument (2024-03-15 -5 days)\n"
-    "UNIT      day(s), week(s), month(s), year(s) or d, w, m, y (any letter case),\n"
-    "          none, or workday(s), working day(s), business day(s), wd: working\n"
-    "          days, counted by --weekend and --holidays, a whole number of them\n"
-    "--        ends the options: every later argument is START, DURATION or UNIT\n"
+// The whole help, written for a person: CLI11's own lists the options with
+// their value types and breaks lines past 80 columns.
+constexpr std::string_view kHelp =
+    "Usage: kestrune-calc [OPTIONS] [--] START DURATION UNIT\n"
+    "       kestrune-calc [OPTIONS] --batch [FILE] [-o FILE]\n"
+    "       kestrune-calc [OPTIONS] between START END\n"
     "\n"
-    "With --batch, reads CSV from FILE (or standard input) whose header names the\n"
-    "columns start, duration and unit, and writes each row with the columns\n"
-    "delivery and status (ok, empty, overflow, invalid) appended, and with\n"
-    "--reason a column reason (empty for a plain date, or not a number, shifted\n"
-    "year outside 1 to 9999, before year 1, after year 9999, floating point\n"
-    "overflow, invalid start, unknown unit, working days must be whole). Blank\n"
-    "lines are skipped; a row with another field count than the header stops\n"
-    "the run.\n"
+    "Computes the estimated delivery date from a starting date and a duration.\n"
+    "\n"
+    "  START     the starting date in the --date-style, from the year 1 to 9999,\n"
+    "            or today\n"
+    "  DURATION  the duration exactly as it would be typed; a negative number is\n"
+    "            an ordinary argument (2024-03-15 -5 days)\n"
+    "  UNIT      day(s), week(s), month(s), year(s) or d, w, m, y (any letter\n"
+    "            case), none, or workday(s), working day(s), business day(s), wd:\n"
+    "            working days by --weekend and --holidays, a whole number of them\n"
+    "  --        ends the options: every later argument is START, DURATION, UNIT\n"
+    "            or the batch FILE\n"
     "\n"
     "between START END prints the calendar days from START to END (END less\n"
     "START) and the working days from START to END, both ends included;\n"
     "negative when END comes first.\n"
     "\n"
-    "Exit codes: 0 a delivery date text, 1 an empty delivery date, 2 floating\n"
-    "point overflow, 64 unreadable arguments or the output is the input file,\n"
-    "65 malformed CSV, a row of another width or a missing column, or a holiday\n"
-    "file that cannot be read as one, 66 the FILE or the holiday file cannot be\n"
-    "opened, 74 reading or writing failed.";
+    "Options:\n"
+    "  --date-style STYLE     how START is written, never guessed:\n"
+    "                           iso     2024-03-15 (the default), also 2024-3-5,\n"
+    "                                   2024/03/15, 20240315, 2024-03-15 00:00:00\n"
+    "                           dmy     15.03.2024, 15/03/2024 or 15-03-2024\n"
+    "                           mdy     03/15/2024, 03.15.2024 or 03-15-2024\n"
+    "                           serial  45366: whole days from 1899-12-30\n"
+    "  --decimal-separator C  the decimal separator of durations: one character\n"
+    "                         but a digit, a sign, a blank or e; locale for the\n"
+    "                         user's (default: .)\n"
+    "  --format text|iso      the delivery date as the window writes it (March 15,\n"
+    "                         2024; the default) or as YYYY-MM-DD\n"
+    "  --weekend DAYS         the days off of working days: sat,sun (the default),\n"
+    "                         fri,sat, sun, none, or the mask from Monday, 0000011\n"
+    "  --holidays FILE        holidays of working days: a list of dates, a CSV file\n"
+    "                         with a date column, or iCalendar\n"
+    "  -h, --help             print this help and exit\n"
+    "  --version              print the version and exit\n"
+    "\n"
+    "Batch options: with --batch, CSV is read from FILE (or standard input) and\n"
+    "each row is written with the columns delivery and status appended.\n"
+    "  -o, --output FILE      write to FILE instead of standard output; FILE is\n"
+    "                         replaced only once the run has read the whole input,\n"
+    "                         so it may be the input itself\n"
+    "  --delimiter C          the field separator: , ; tab or | (default: the one\n"
+    "                         that splits the header into the columns needed);\n"
+    "                         the output keeps it\n"
+    "  --start-column NAME    the header name of the starting dates (default:\n"
+    "                         start); names match in any letter case\n"
+    "  --duration-column NAME the header name of the durations (default: duration)\n"
+    "  --unit-column NAME     the header name of the units (default: unit)\n"
+    "  --unit UNIT            the unit of every row, for a file with no unit column\n"
+    "  --reason               add the column reason after status\n"
+    "  --jobs N               convert FILE on N threads, 1 to 256 (the output is\n"
+    "                         the same as on one)\n"
+    "\n"
+    "The status is ok, empty (no date: not a number, a year outside 1 to 9999),\n"
+    "overflow, range (the date lies before the year 1; its text is kept) or\n"
+    "invalid (the start, the unit or the row cannot be read). A row of another\n"
+    "field count than the header, or with a stray quote, is written whole with\n"
+    "status invalid. UTF-16 input with a byte-order mark is written as UTF-8.\n"
+    "\n"
+    "Exit codes: 0 every delivery date given; 1 some row or the single form got\n"
+    "none (a summary on standard error); 2 floating point overflow; 64 unusable\n"
+    "arguments; 65 the CSV cannot be read to its end, or a holiday file cannot\n"
+    "be read as one; 66 FILE or the holiday file cannot be opened, or standard\n"
+    "input is closed; 71 no memory or thread to run; 73 the -o FILE cannot be\n"
+    "created; 74 reading or writing failed.\n"
+    "\n"
+    "Examples:\n"
+    "  kestrune-calc 2024-03-15 3 weeks\n"
+    "  kestrune-calc --format iso --date-style serial 45366 -5 days\n"
+    "  kestrune-calc --date-style dmy --decimal-separator , 15.03.2024 2,5 w\n"
+    "  kestrune-calc --batch orders.csv -o orders.csv --reason\n"
+    "  kestrune-calc --holidays holidays.ics --weekend fri,sat 2024-03-14 5 wd\n"
+    "  kestrune-calc between 2024-03-01 2024-03-31\n"
+    "  kestrune-calc --batch big.csv --jobs 8 --delimiter tab -o delivered.tsv\n"
+    "  kestrune-calc --batch - --start-column Beginn --duration-column Dauer \\\n"
+    "      --unit-column Einheit < export.csv\n"
+    "  kestrune-calc --batch export.csv --date-style dmy --decimal-separator , \\\n"
+    "      --start-column 'Start Date' --duration-column 'Lead Time' --unit days\n";
 
 int UsageError(std::ostream& err, std::string_view message)
 {
@@ -74,7 +125,7 @@ int UsageError(std::ostream& err, std::string_view message)
 int WrittenOrIoError(std::ostream& out, std::ostream& err, int exitCode)
 {
     if (!out.flush()) {
-        err << kToolName << ": cannot write the output\n";
+        err << kToolName << ": " << WriteFailure(out) << '\n';
         return kExitIoError;
     }
     return exitCode;
@@ -104,7 +155,9 @@ std::string DescribeOutcome(const RowOutcome& outcome, std::string_view duration
     return std::string(ReasonText(outcome.reason));
 }
 
-// A control character no argument typed in a shell starts with.
+// A control character no argument typed in a shell starts with. An argument
+// that does start with it is stood in for too, so that every stand-in CLI11
+// hands back is one of ours.
 const std::string kStandInPrefix = "\x01kestrune-calc argument ";
 
 // "-.5", "-,5", "-.": what a negative duration looks like when its first
@@ -118,10 +171,24 @@ bool IsNegativeNumberWithoutLeadingDigit(std::string_view arg)
 struct Settings {
     char decimalSeparator = '.';
     DeliveryDateFormat format = DeliveryDateFormat::kText;
-    bool reasonColumn = false;
-    unsigned jobs = 1;
+    DateStyle dateStyle = DateStyle::kIso;
     datelogic::WorkingDayCalendar workingDays;
 };
+
+std::string_view StartFormDescription(DateStyle style)
+{
+    switch (style) {
+    case DateStyle::kIso:
+        break;
+    case DateStyle::kDayMonthYear:
+        return "DD.MM.YYYY (or with / or -)";
+    case DateStyle::kMonthDayYear:
+        return "MM/DD/YYYY (or with . or -)";
+    case DateStyle::kSerial:
+        return "a whole number of days from 1899-12-30";
+    }
+    return "YYYY-MM-DD";
+}
 
 int RunSingle(const std::vector<std::string>& positionals, const Settings& settings,
               const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
@@ -132,26 +199,27 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     const std::string& startText = positionals[0];
     const std::string& durationText = positionals[1];
     const std::string& unitText = positionals[2];
-    const RowOutcome outcome =
-        EvaluateRow(startText, durationText, unitText, settings.decimalSeparator, environment.today,
-                    settings.workingDays);
+    const RowOutcome outcome = EvaluateRow(startText, durationText, unitText, settings.decimalSeparator,
+                                           environment.today, settings.workingDays, settings.dateStyle);
     switch (outcome.status) {
     case DeliveryStatus::kInvalid:
         if (outcome.reason == RowReason::kNotWhole)
             return UsageError(err, DescribeOutcome(outcome, durationText));
         if (outcome.reason == RowReason::kInvalidStart)
-            return UsageError(err, "START " + QuoteForMessage(startText) +
-                                       " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31, nor today");
+            return UsageError(err, "START " + QuoteForMessage(startText) + " is not a date " +
+                                       std::string(StartFormDescription(settings.dateStyle)) +
+                                       " from the year 1 to 9999, nor today");
         return UsageError(err, "UNIT " + QuoteForMessage(unitText) +
                                    " is not one of days, weeks, months, years (or d, w, m, y), none, "
                                    "workdays (or working days, business days, wd)");
     case DeliveryStatus::kOverflow:
-        err << "Floating point overflow.\n";
+        err << kToolName << ": Floating point overflow.\n";
         return kExitOverflow;
     case DeliveryStatus::kEmpty:
         err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';
         return kExitEmpty;
     case DeliveryStatus::kOk:
+    case DeliveryStatus::kRange:
         break;
     }
     if (settings.format == DeliveryDateFormat::kIso) {
@@ -159,9 +227,11 @@ int RunSingle(const std::vector<std::string>& positionals, const Settings& setti
     } else {
         out << outcome.text().view() << '\n';
     }
+    // Before the year 1 the window still shows its text, but no date was
+    // reached: the text is written and the run is no success.
     if (outcome.reason != RowReason::kNone)
         err << kToolName << ": " << DescribeOutcome(outcome, durationText) << '\n';
-    return WrittenOrIoError(out, err, kExitOk);
+    return WrittenOrIoError(out, err, outcome.status == DeliveryStatus::kOk ? kExitOk : kExitEmpty);
 }
 
 // between START END: the calendar days and the working days from one to the
@@ -175,10 +245,11 @@ int RunBetween(const std::vector<std::string>& positionals, const Settings& sett
     std::optional<datelogic::CalendarDate> dates[2];
     for (int i = 0; i < 2; ++i) {
         const std::string& text = positionals[static_cast<std::size_t>(i) + 1];
-        dates[i] = ParseStart(text, environment.today);
+        dates[i] = ParseStartIn(settings.dateStyle, text, environment.today);
         if (!dates[i])
-            return UsageError(err, std::string(i == 0 ? "START " : "END ") + QuoteForMessage(text) +
-                                       " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31, nor today");
+            return UsageError(err, std::string(i == 0 ? "START " : "END ") + QuoteForMessage(text) + " is not a date " +
+                                       std::string(StartFormDescription(settings.dateStyle)) +
+                                       " from the year 1 to 9999, nor today");
     }
     const auto calendarDays =
         static_cast<long long>(datelogic::ComposeDate(*dates[1]) - datelogic::ComposeDate(*dates[0]));
@@ -197,8 +268,13 @@ struct OpenedInput {
 OpenedInput OpenInput(const std::optional<std::string>& file, const ToolEnvironment& environment,
                       std::ostream& err)
 {
-    if (!file || *file == "-")
+    if (!file || *file == "-") {
+        if (environment.inputClosed) {
+            err << kToolName << ": cannot read the input: standard input is closed\n";
+            return {-1, false, kExitNoInput};
+        }
         return {environment.inputFd, false, kExitOk};
+    }
     const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         err << kToolName << ": cannot open " << QuoteForMessage(*file) << ": " << std::strerror(errno) << '\n';
@@ -218,24 +294,94 @@ bool IsTheOutput(int inputFd, int outputFd)
     return S_ISREG(input.st_mode) && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
-int RunBatchForm(const std::optional<std::string>& file, const Settings& settings,
-                 const ToolEnvironment& environment, std::ostream& out, std::ostream& err)
+// Whether a run that ended with exitCode read its whole input and wrote
+// every row: only then does an output file replace the old one.
+bool WroteEveryRow(int exitCode) { return exitCode == kExitOk || exitCode == kExitEmpty; }
+
+int RunBatchInto(const std::optional<std::string>& outputFile, int inputFd, const BatchOptions& options,
+                 std::ostream& out, std::ostream& err)
+{
+    if (!outputFile)
+        return RunBatch(inputFd, out, err, options);
+    std::string error;
+    const std::unique_ptr<ReplacedFile> file = ReplacedFile::Open(*outputFile, error);
+    if (!file) {
+        err << kToolName << ": " << error << '\n';
+        return kExitCannotCreate;
+    }
+    DescriptorBuffer buffer(file->fd());
+    std::ostream fileOut(&buffer);
+    const int exitCode = RunBatch(inputFd, fileOut, err, options);
+    if (!WroteEveryRow(exitCode))
+        return exitCode;
+    if (!fileOut.flush()) {
+        err << kToolName << ": " << WriteFailure(fileOut) << '\n';
+        return kExitIoError;
+    }
+    if (!file->commit(error)) {
+        err << kToolName << ": " << error << '\n';
+        return kExitIoError;
+    }
+    return exitCode;
+}
+
+int RunBatchForm(const std::optional<std::string>& file, const std::optional<std::string>& outputFile,
+                 const BatchOptions& options, const ToolEnvironment& environment, std::ostream& out,
+                 std::ostream& err)
 {
     const OpenedInput input = OpenInput(file, environment, err);
     if (input.exitCode != kExitOk)
         return input.exitCode;
     int exitCode = kExitUsage;
-    if (IsTheOutput(input.fd, environment.outputFd)) {
+    if (!outputFile && IsTheOutput(input.fd, environment.outputFd)) {
         UsageError(err, "the output is the input file" + (file ? " " + QuoteForMessage(*file) : std::string()) +
-                            ": write it to another file");
+                            ": write it with -o FILE, which may be the input");
     } else {
-        const BatchOptions options{settings.decimalSeparator, settings.format, settings.reasonColumn,
-                                   environment.today, settings.workingDays, settings.jobs};
-        exitCode = RunBatch(input.fd, out, err, options);
+        exitCode = RunBatchInto(outputFile, input.fd, options, out, err);
     }
     if (input.owned)
         ::close(input.fd);
     return exitCode;
+}
+
+std::optional<char> DelimiterNamed(std::string_view name)
+{
+    if (name == "," || name == ";" || name == "|")
+        return name[0];
+    if (name == "tab" || name == "\t")
+        return '\t';
+    return std::nullopt;
+}
+
+// One character that cannot be part of a number's own text.
+bool CanSeparateDecimals(char c)
+{
+    return !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' && c != 'E' && c != ' ' && c != '\t';
+}
+
+std::optional<unsigned> JobsNamed(std::string_view text)
+{
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
+        return std::nullopt;
+    return jobs;
+}
+
+// The arguments before "--" go to CLI11, those after it are positionals
+// whatever they look like.
+struct SplitArguments {
+    std::vector<std::string> options;
+    std::vector<std::string> afterOptionsEnd;
+};
+
+SplitArguments SplitAtOptionsEnd(const std::vector<std::string>& args)
+{
+    const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+    SplitArguments split{{args.begin(), optionsEnd}, {}};
+    if (optionsEnd != args.end())
+        split.afterOptionsEnd.assign(optionsEnd + 1, args.end());
+    return split;
 }
 
 }  // namespace
@@ -243,40 +389,55 @@ int RunBatchForm(const std::optional<std::string>& file, const Settings& setting
 int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& environment, std::ostream& out,
                 std::ostream& err)
 {
-    CLI::App app{kDescription, std::string(kToolName)};
-    app.formatter(std::make_shared<ToolFormatter>());
-    app.footer(kFooter);
+    SplitArguments split = SplitAtOptionsEnd(args);
+    const auto isHelpOrVersion = [](const std::string& arg) {
+        return arg == "--help" || arg == "-h" || arg == "--version";
+    };
+    if (std::any_of(split.options.begin(), split.options.end(), isHelpOrVersion)) {
+        // Help or the version among other arguments is most likely a
+        // duration typed without --: printing either would pass for a result.
+        if (args.size() != 1)
+            return UsageError(err, "--help and --version take no other arguments");
+        if (args[0] == "--version")
+            out << kToolName << ' ' << KESTRUNE_VERSION << '\n';
+        else
+            out << kHelp;
+        return WrittenOrIoError(out, err, kExitOk);
+    }
+
+    CLI::App app{"", std::string(kToolName)};
+    app.set_help_flag();
     std::string batchFileText;
     std::string separatorText = ".";
     std::string formatText = "text";
-    bool reasonColumn = false;
-    unsigned jobs = 1;
+    std::string dateStyleText = "iso";
+    std::string delimiterText;
+    std::string jobsText = "1";
+    std::string unitText;
+    std::string outputText;
+    BatchOptions options;
     std::vector<std::string> positionals;
-    CLI::Option* batchOption =
-        app.add_option("--batch", batchFileText, "Read CSV from FILE or standard input, write CSV to standard output")
-            ->expected(0, 1)
-            ->type_name("[FILE]");
-    app.add_option("--decimal-separator", separatorText,
-                   "The decimal separator of durations: one character, or locale for the user's (default: .)")
-        ->type_name("C");
-    app.add_option("--format", formatText, "The delivery date as text (the window's, the default) or iso (YYYY-MM-DD)")
-        ->type_name("text|iso")
-        ->check(CLI::IsMember({"text", "iso"}));
-    app.add_flag("--reason", reasonColumn, "With --batch, add the column reason after status");
-    app.add_option("--jobs", jobs, "With --batch FILE, convert on N threads (same output as one)")
-        ->type_name("N")
-        ->check(CLI::Range(1u, 256u));
+    CLI::Option* batchOption = app.add_option("--batch", batchFileText)->expected(0, 1);
+    app.add_option("--decimal-separator", separatorText);
+    app.add_option("--format", formatText);
+    app.add_option("--date-style", dateStyleText);
+    // Options that mean something only to the batch form.
+    CLI::Option* reasonOption = app.add_flag("--reason", options.reasonColumn);
+    CLI::Option* jobsOption = app.add_option("--jobs", jobsText);
+    CLI::Option* outputOption = app.add_option("-o,--output", outputText);
+    CLI::Option* delimiterOption = app.add_option("--delimiter", delimiterText);
+    CLI::Option* startColumnOption = app.add_option("--start-column", options.startColumn);
+    CLI::Option* durationColumnOption = app.add_option("--duration-column", options.durationColumn);
+    CLI::Option* unitColumnOption = app.add_option("--unit-column", options.unitColumn);
+    CLI::Option* unitOption = app.add_option("--unit", unitText);
+    const CLI::Option* const batchOnly[] = {reasonOption,      jobsOption,           outputOption,
+                                            delimiterOption,   startColumnOption,    durationColumnOption,
+                                            unitColumnOption,  unitOption};
     std::optional<std::string> weekendText;
     std::optional<std::string> holidaysPath;
-    app.add_option("--weekend", weekendText,
-                   "The days off of working days: sat,sun (the default), fri,sat, sun, none, or the mask from "
-                   "Monday, 0000011")
-        ->type_name("DAYS");
-    app.add_option("--holidays", holidaysPath,
-                   "Holidays of working days, from a list of dates, a CSV file with a date column, or iCalendar")
-        ->type_name("FILE");
-    app.add_option("args", positionals, "START DURATION UNIT, between START END, or the batch FILE")->type_name("");
-    app.set_version_flag("--version", std::string(kToolName) + " " + KESTRUNE_VERSION, "Print the version and exit");
+    app.add_option("--weekend", weekendText);
+    app.add_option("--holidays", holidaysPath);
+    app.add_option("args", positionals);
     // Options CLI11 does not know stay in remaining(), to be named below.
     app.allow_extras();
 
@@ -284,10 +445,8 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     // arguments are handed over under a stand-in name and put back below.
     std::vector<std::string> reversedArgs;
     std::vector<std::string> standIns;
-    bool afterOptionsEnd = false;
-    for (const std::string& arg : args) {
-        afterOptionsEnd = afterOptionsEnd || arg == "--";
-        if (!afterOptionsEnd && IsNegativeNumberWithoutLeadingDigit(arg)) {
+    for (const std::string& arg : split.options) {
+        if (IsNegativeNumberWithoutLeadingDigit(arg) || arg.starts_with(kStandInPrefix)) {
             standIns.push_back(arg);
             reversedArgs.push_back(kStandInPrefix + std::to_string(standIns.size() - 1));
         } else {
@@ -299,39 +458,49 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     std::reverse(reversedArgs.begin(), reversedArgs.end());
     try {
         app.parse(reversedArgs);
+    } catch (const CLI::ArgumentMismatch& error) {
+        // CLI11 says "--jobs: 1 required TEXT missing": its type names are
+        // no words of ours.
+        const std::string_view what = error.what();
+        return UsageError(err, EscapeControlCharacters(what.substr(0, what.find(':'))) + " needs a value");
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            // Help or the version in the middle of other arguments is most
-            // likely a duration typed without --: printing either would pass
-            // for a result.
-            if (args.size() != 1)
-                return UsageError(err, "--help and --version take no other arguments");
-            return WrittenOrIoError(out, err, app.exit(error, out, err));
-        }
         return UsageError(err, EscapeControlCharacters(error.what()));
     }
-    // CLI11 keeps the "--" it took among the remaining arguments.
-    for (const std::string& unknown : app.remaining()) {
-        if (unknown != "--")
-            return UsageError(err, "unknown option " + QuoteForMessage(unknown));
-    }
+    if (!app.remaining().empty())
+        return UsageError(err, "unknown option " + QuoteForMessage(app.remaining().front()));
 
-    for (std::string& positional : positionals) {
-        if (positional.starts_with(kStandInPrefix))
-            positional = standIns.at(std::stoul(positional.substr(kStandInPrefix.size())));
-    }
+    // Every stand-in is kStandInPrefix and the index of the argument it
+    // stands in for.
+    const auto restored = [&](std::string text) {
+        if (text.starts_with(kStandInPrefix)) {
+            std::size_t index = 0;
+            const std::string_view digits = std::string_view(text).substr(kStandInPrefix.size());
+            std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            text = standIns[index];
+        }
+        return text;
+    };
+    for (std::string& positional : positionals)
+        positional = restored(std::move(positional));
+    batchFileText = restored(std::move(batchFileText));
+    positionals.insert(positionals.end(), split.afterOptionsEnd.begin(), split.afterOptionsEnd.end());
 
     Settings settings;
     if (separatorText == "locale")
         settings.decimalSeparator = environment.localeDecimalSeparator;
-    else if (separatorText.size() == 1)
+    else if (separatorText.size() == 1 && CanSeparateDecimals(separatorText[0]))
         settings.decimalSeparator = separatorText[0];
     else
         return UsageError(err, "--decimal-separator " + QuoteForMessage(separatorText) +
-                                   " is neither a single character nor locale");
+                                   " is neither one character other than a digit, a sign, a blank or e, nor locale");
+    if (formatText != "text" && formatText != "iso")
+        return UsageError(err, "--format " + QuoteForMessage(formatText) + " is neither text nor iso");
     settings.format = formatText == "iso" ? DeliveryDateFormat::kIso : DeliveryDateFormat::kText;
-    settings.reasonColumn = reasonColumn;
-    settings.jobs = jobs;
+    const std::optional<DateStyle> dateStyle = DateStyleNamed(dateStyleText);
+    if (!dateStyle)
+        return UsageError(err, "--date-style " + QuoteForMessage(dateStyleText) +
+                                   " is none of iso, dmy, mdy, serial");
+    settings.dateStyle = *dateStyle;
     WorkingDaySetup workingDays = SetUpWorkingDays(weekendText, holidaysPath);
     if (!workingDays.calendar) {
         if (workingDays.exitCode == kExitUsage)
@@ -341,11 +510,47 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
     }
     settings.workingDays = std::move(*workingDays.calendar);
 
-    if (batchOption->count() == 0 && !positionals.empty() && EqualsIgnoringCase(positionals.front(), "between"))
-        return RunBetween(positionals, settings, environment, out, err);
-
-    if (batchOption->count() == 0)
+    if (batchOption->count() == 0) {
+        for (const CLI::Option* option : batchOnly) {
+            if (option->count() > 0)
+                return UsageError(err, option->get_name(false, true) + " works only with --batch");
+        }
+        if (!positionals.empty() && EqualsIgnoringCase(positionals.front(), "between"))
+            return RunBetween(positionals, settings, environment, out, err);
         return RunSingle(positionals, settings, environment, out, err);
+    }
+
+    const std::optional<unsigned> jobs = JobsNamed(jobsText);
+    if (!jobs)
+        return UsageError(err, "--jobs " + QuoteForMessage(jobsText) + " is not a whole number from 1 to " +
+                                   std::to_string(kMaxJobs));
+    if (delimiterOption->count() > 0) {
+        const std::optional<char> delimiter = DelimiterNamed(delimiterText);
+        if (!delimiter)
+            return UsageError(err, "--delimiter " + QuoteForMessage(delimiterText) + " is none of , ; tab |");
+        options.delimiter = *delimiter;
+    }
+    if (unitOption->count() > 0) {
+        if (unitColumnOption->count() > 0)
+            return UsageError(err, "--unit and --unit-column exclude each other");
+        options.fixedUnit = ParseUnit(unitText);
+        if (!options.fixedUnit)
+            return UsageError(err, "--unit " + QuoteForMessage(unitText) +
+                                       " is not one of days, weeks, months, years (or d, w, m, y), none");
+    }
+    std::optional<std::string> outputFile;
+    if (outputOption->count() > 0) {
+        if (outputText.empty())
+            return UsageError(err, "-o needs a FILE");
+        outputFile = outputText;
+    }
+    options.decimalSeparator = settings.decimalSeparator;
+    options.format = settings.format;
+    options.dateStyle = settings.dateStyle;
+    options.today = environment.today;
+    options.jobs = *jobs;
+    options.workingDays = std::move(settings.workingDays);
+
     std::optional<std::string> batchFile;
     if (!batchFileText.empty())
         batchFile = batchFileText;
@@ -355,7 +560,7 @@ int RunCalcTool(const std::vector<std::string>& args, const ToolEnvironment& env
         return UsageError(err, "--batch takes at most one FILE, got " + std::to_string(positionals.size()));
     if (!batchFile && !positionals.empty())
         batchFile = positionals.front();
-    return RunBatchForm(batchFile, settings, environment, out, err);
+    return RunBatchForm(batchFile, outputFile, options, environment, out, err);
 }
 
 }  // namespace cli

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // kestrune-calc: the delivery calculation from the command line.
 //
 //   kestrune-calc [OPTIONS] [--] START DURATION UNIT
@@ -26,6 +28,9 @@ struct ToolEnvironment {
     char localeDecimalSeparator = '.';
     // What a START of "today" means.
     datelogic::CalendarDate today{};
+    // Standard input was closed when the program started (and reads
+    // /dev/null now): the batch form does not take it for an empty file.
+    bool inputClosed = false;
 };
 
 // args are the command-line arguments after the program name. Returns the

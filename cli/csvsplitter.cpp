@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include "cli/csvsplitter.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #if defined(__SSE2__)
@@ -17,16 +20,23 @@ namespace {
 // quotes and line ends, looked for kBlockBytes at a time.
 constexpr std::ptrdiff_t kBlockBytes = 16;
 
-bool IsSpecial(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+template <char kSeparator>
+bool IsSpecial(char c)
+{
+    return c == kSeparator || c == '"' || c == '\r' || c == '\n';
+}
 
-// Bit i says whether block[i] is special, for the bytes before end.
+// Bit i says whether block[i] is special, for the bytes before end. The
+// separator is a constant, so that the comparisons are as cheap as for a
+// comma alone.
+template <char kSeparator>
 std::uint32_t SpecialBytesIn(const char* block, const char* end)
 {
 #if defined(__SSE2__)
     if (end - block >= kBlockBytes) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i separatorsOrQuotes =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSeparator)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
         const __m128i lineEnds =
             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
         return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(separatorsOrQuotes, lineEnds)));
@@ -35,7 +45,7 @@ std::uint32_t SpecialBytesIn(const char* block, const char* end)
     std::uint32_t mask = 0;
     const std::ptrdiff_t count = std::min(kBlockBytes, end - block);
     for (std::ptrdiff_t i = 0; i < count; ++i) {
-        if (IsSpecial(block[i]))
+        if (IsSpecial<kSeparator>(block[i]))
             mask |= std::uint32_t{1} << i;
     }
     return mask;
@@ -77,6 +87,7 @@ bool LineEndAt(std::string_view text, std::size_t at, bool atEnd, std::string_vi
 
 const std::string kFieldTooLongText = "field too long: more than " + std::to_string(kMaxFieldBytes) + " bytes";
 const std::string kRowTooLongText = "row too long: more than " + std::to_string(kMaxRowBytes) + " bytes";
+const std::string kTooManyFieldsText = "row too wide: more than " + std::to_string(kMaxFields) + " fields";
 
 }  // namespace
 
@@ -93,8 +104,18 @@ std::string_view DescribeCsvFault(CsvFault fault)
         return kFieldTooLongText;
     case CsvFault::kRowTooLong:
         return kRowTooLongText;
+    case CsvFault::kTooManyFields:
+        return kTooManyFieldsText;
     }
     return "malformed CSV";
+}
+
+CsvSplitter::CsvSplitter(char separator) : separator_(separator)
+{
+    if (kSeparators.find(separator) == std::string_view::npos)
+        throw std::invalid_argument("a CSV separator other than , ; tab |");
+    for (const char c : {separator, '\r', '\n'})
+        endsField_[static_cast<unsigned char>(c)] = true;
 }
 
 SplitResult CsvSplitter::failWith(CsvFault fault, int lineEnds)
@@ -104,7 +125,8 @@ SplitResult CsvSplitter::failWith(CsvFault fault, int lineEnds)
     return SplitResult::kFault;
 }
 
-SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
+template <char kSeparator>
+SplitResult CsvSplitter::nextAt(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
 {
     if (text.empty())
         return atEnd ? SplitResult::kEnd : SplitResult::kNeedMore;
@@ -118,11 +140,11 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     // text holds none.
     const char* lineEnd = end;
     for (const char* block = begin; block < end && lineEnd == end; block += kBlockBytes) {
-        for (std::uint32_t mask = SpecialBytesIn(block, end); mask != 0; mask &= mask - 1) {
+        for (std::uint32_t mask = SpecialBytesIn<kSeparator>(block, end); mask != 0; mask &= mask - 1) {
             const char* const p = block + std::countr_zero(mask);
             if (*p == '"')
-                return splitQuoted(text, atEnd, record, consumed);
-            if (*p != ',') {
+                return splitQuoted<false>(text, atEnd, record, consumed);
+            if (*p != kSeparator) {
                 lineEnd = p;
                 break;
             }
@@ -130,8 +152,15 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
             if (length > kMaxFieldBytes)
                 return failWith(CsvFault::kFieldTooLong, 0);
             rowBytes += length + 1;
-            if (rowBytes > kMaxRowBytes)
-                return failWith(CsvFault::kRowTooLong, 0);
+            // Each field counts a byte at least, so a row of fewer bytes
+            // has fewer fields than the limit: short rows test once. This
+            // field and the last one still to come: two more.
+            if (rowBytes > kMaxFields - 2) {
+                if (rowBytes > kMaxRowBytes)
+                    return failWith(CsvFault::kRowTooLong, 0);
+                if (record.fields.size() + 2 > kMaxFields)
+                    return failWith(CsvFault::kTooManyFields, 0);
+            }
             record.fields.emplace_back(fieldStart, length);
             fieldStart = p + 1;
         }
@@ -152,12 +181,30 @@ SplitResult CsvSplitter::next(std::string_view text, bool atEnd, CsvRecord& reco
     if (!record.blank)
         record.fields.emplace_back(fieldStart, lastLength);
     record.plain = true;
+    record.strayQuote = false;
     record.lineEnds = record.lineEnd.empty() ? 0 : 1;
     return SplitResult::kRecord;
 }
 
+template SplitResult CsvSplitter::nextAt<','>(std::string_view, bool, CsvRecord&, std::size_t&);
+template SplitResult CsvSplitter::nextAt<';'>(std::string_view, bool, CsvRecord&, std::size_t&);
+template SplitResult CsvSplitter::nextAt<'\t'>(std::string_view, bool, CsvRecord&, std::size_t&);
+template SplitResult CsvSplitter::nextAt<'|'>(std::string_view, bool, CsvRecord&, std::size_t&);
+
+SplitResult CsvSplitter::nextTakingStrayQuotes(std::string_view text, bool atEnd, CsvRecord& record,
+                                               std::size_t& consumed)
+{
+    if (text.empty())
+        return atEnd ? SplitResult::kEnd : SplitResult::kNeedMore;
+    return splitQuoted<true>(text, atEnd, record, consumed);
+}
+
+template <bool takeStrayQuotes>
 SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecord& record, std::size_t& consumed)
 {
+    const char separator = separator_;
+    const auto endsField = [this](char c) { return endsField_[static_cast<unsigned char>(c)]; };
+    bool strayQuote = false;
     storage_.clear();
     fieldEnds_.clear();
     int lineEnds = 0;
@@ -173,6 +220,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
     };
     for (;;) {
         const std::size_t fieldStart = storage_.size();
+        const std::size_t rawFieldStart = i;
         if (i < n && text[i] == '"') {
             ++i;
             for (;;) {
@@ -200,13 +248,28 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
                 if (checkLimits(storage_.size() - fieldStart) == SplitResult::kFault)
                     return SplitResult::kFault;
             }
-            if (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n')
-                return failWith(CsvFault::kStrayQuote, lineEnds);
+            if (i < n && !endsField(text[i])) {
+                if constexpr (!takeStrayQuotes)
+                    return failWith(CsvFault::kStrayQuote, lineEnds);
+                // Text after the closing quote: the field is kept as it
+                // stands, its quotes included, up to the next separator.
+                strayQuote = true;
+                while (i < n && !endsField(text[i]))
+                    ++i;
+                storage_.resize(fieldStart);
+                const std::string_view whole = text.substr(rawFieldStart, i - rawFieldStart);
+                storage_.append(whole);
+                if (checkLimits(whole.size()) == SplitResult::kFault)
+                    return SplitResult::kFault;
+            }
         } else {
             const std::size_t runStart = i;
-            while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                if (text[i] == '"')
-                    return failWith(CsvFault::kStrayQuote, lineEnds);
+            while (i < n && !endsField(text[i])) {
+                if (text[i] == '"') {
+                    if constexpr (!takeStrayQuotes)
+                        return failWith(CsvFault::kStrayQuote, lineEnds);
+                    strayQuote = true;
+                }
                 ++i;
             }
             storage_.append(text.substr(runStart, i - runStart));
@@ -217,7 +280,9 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
             return SplitResult::kNeedMore;
         rowBytes += storage_.size() - fieldStart + 1;
         fieldEnds_.push_back(storage_.size());
-        if (i < n && text[i] == ',') {
+        if (fieldEnds_.size() > kMaxFields)
+            return failWith(CsvFault::kTooManyFields, 0);
+        if (i < n && text[i] == separator) {
             ++i;
             continue;
         }
@@ -240,6 +305,7 @@ SplitResult CsvSplitter::splitQuoted(std::string_view text, bool atEnd, CsvRecor
     record.raw = text.substr(0, rawEnd);
     record.plain = false;
     record.blank = false;
+    record.strayQuote = strayQuote;
     record.lineEnds = lineEnds;
     return SplitResult::kRecord;
 }

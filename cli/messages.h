@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // What the tool's messages have in common: its name first, and the user's
 // texts quoted so that no byte of them can disturb a terminal or a log.
 #pragma once

@@ -2,12 +2,54 @@
 // SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include "cli/partscheduler.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace cli {
+
+namespace {
+
+// A worker thread with a small stack of its own: the default 8 MiB each, kept
+// by the C library after the thread ends, would use up a limited address
+// space (ulimit -v) that the rows need. A part's conversion keeps its buffers
+// on the heap and needs little stack.
+class Worker {
+public:
+    static constexpr std::size_t kStackBytes = std::size_t{512} << 10;
+
+    // Throws std::system_error when the system grants no thread.
+    explicit Worker(const std::function<void()>& work) : work_(work)
+    {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kStackBytes);
+        const int error = pthread_create(&thread_, &attributes, &Worker::Run, this);
+        pthread_attr_destroy(&attributes);
+        if (error != 0)
+            throw std::system_error(error, std::generic_category(), "cannot start a thread");
+    }
+    ~Worker() { pthread_join(thread_, nullptr); }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+private:
+    static void* Run(void* self)
+    {
+        static_cast<Worker*>(self)->work_();
+        return nullptr;
+    }
+
+    const std::function<void()>& work_;
+    pthread_t thread_{};
+};
+
+}  // namespace
 
 bool ConvertPartsInOrder(std::size_t partCount, unsigned jobs, std::size_t ahead,
                          const std::function<void(std::size_t part)>& convert,
@@ -20,7 +62,7 @@ bool ConvertPartsInOrder(std::size_t partCount, unsigned jobs, std::size_t ahead
     std::size_t delivered = 0;
     bool stopping = false;
 
-    const auto work = [&] {
+    const std::function<void()> work = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stopping || nextPart >= partCount || nextPart < delivered + ahead; });
@@ -34,9 +76,29 @@ bool ConvertPartsInOrder(std::size_t partCount, unsigned jobs, std::size_t ahead
             changed.notify_all();
         }
     };
-    std::vector<std::jthread> workers;
-    for (unsigned i = 0; i < jobs; ++i)
-        workers.emplace_back(work);
+    std::vector<std::unique_ptr<Worker>> workers;
+    workers.reserve(jobs);
+    for (unsigned i = 0; i < jobs; ++i) {
+        // A process or memory limit may grant fewer threads than asked for:
+        // the run goes on with those it got.
+        try {
+            workers.push_back(std::make_unique<Worker>(work));
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+    if (workers.empty()) {
+        // Not one: this thread converts each part itself, just before it
+        // hands it on.
+        for (std::size_t part = 0; part < partCount; ++part) {
+            convert(part);
+            if (!deliver(part))
+                return false;
+        }
+        return true;
+    }
     const auto stopWorkers = [&] {
         {
             std::lock_guard lock(mutex);

@@ -16,7 +16,10 @@ namespace cli {
 // deliver). At most `ahead` parts are converted past the one last
 // delivered, so that what the parts hold stays bounded. When deliver returns
 // false no further part is started or delivered; the call returns once every
-// worker has stopped. Returns whether every part was delivered.
+// worker has stopped. Returns whether every part was delivered. When the
+// system grants fewer threads than jobs, the parts run on those it granted;
+// when it grants none, on the calling thread, each converted just before it
+// is delivered.
 bool ConvertPartsInOrder(std::size_t partCount, unsigned jobs, std::size_t ahead,
                          const std::function<void(std::size_t part)>& convert,
                          const std::function<bool(std::size_t part)>& deliver);

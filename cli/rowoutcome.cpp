@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include "cli/rowoutcome.h"
 
 #include <array>
@@ -7,31 +9,6 @@
 #include "datelogic/workdaydelivery.h"
 
 namespace cli {
-
-std::string_view ReasonText(RowReason reason)
-{
-    switch (reason) {
-    case RowReason::kNone:
-        return "";
-    case RowReason::kNotANumber:
-        return "not a number";
-    case RowReason::kShiftOutOfRange:
-        return "shifted year outside 1 to 9999";
-    case RowReason::kBeforeYear1:
-        return "before year 1";
-    case RowReason::kAfterYear9999:
-        return "after year 9999";
-    case RowReason::kOverflow:
-        return "floating point overflow";
-    case RowReason::kInvalidStart:
-        return "invalid start";
-    case RowReason::kUnknownUnit:
-        return "unknown unit";
-    case RowReason::kNotWhole:
-        return "working days must be whole";
-    }
-    return "";
-}
 
 namespace {
 
@@ -48,7 +25,7 @@ constexpr std::array<Report, 7> kReportOf{{
     {DeliveryOutcome::kOk, DeliveryStatus::kOk, RowReason::kNone},
     {DeliveryOutcome::kNotANumber, DeliveryStatus::kEmpty, RowReason::kNotANumber},
     {DeliveryOutcome::kShiftOutOfRange, DeliveryStatus::kEmpty, RowReason::kShiftOutOfRange},
-    {DeliveryOutcome::kBeforeYear1, DeliveryStatus::kOk, RowReason::kBeforeYear1},
+    {DeliveryOutcome::kBeforeYear1, DeliveryStatus::kRange, RowReason::kBeforeYear1},
     {DeliveryOutcome::kAfterYear9999, DeliveryStatus::kEmpty, RowReason::kAfterYear9999},
     {DeliveryOutcome::kOverflow, DeliveryStatus::kOverflow, RowReason::kOverflow},
     {DeliveryOutcome::kNotWhole, DeliveryStatus::kInvalid, RowReason::kNotWhole},
@@ -62,51 +39,72 @@ static_assert(
         return static_cast<std::size_t>(DeliveryOutcome::kNotWhole) + 1 == kReportOf.size();
     }(),
     "one report for each outcome, in the outcome's order");
+static_assert(kStatusNames.size() == static_cast<std::size_t>(DeliveryStatus::kInvalid) + 1, "a word per status");
+static_assert(kReasonTexts.size() == static_cast<std::size_t>(RowReason::kNotWhole) + 1, "a text per reason");
 
-}  // namespace
-
-std::string_view StatusName(DeliveryStatus status)
+std::optional<datelogic::CalendarDate> StartIn(DateStyle style, std::string_view text, datelogic::CalendarDate today)
 {
-    switch (status) {
-    case DeliveryStatus::kOk:
-        return "ok";
-    case DeliveryStatus::kEmpty:
-        return "empty";
-    case DeliveryStatus::kOverflow:
-        return "overflow";
-    case DeliveryStatus::kInvalid:
-        return "invalid";
-    }
-    return "invalid";
+    // The default style's common form takes the shortest way.
+    return style == DateStyle::kIso ? ParseStart(text, today) : ParseStartIn(style, text, today);
 }
 
-RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
-                       char decimalSeparator, datelogic::CalendarDate today,
-                       const datelogic::WorkingDayCalendar& workingDays)
+RowOutcome Calculated(datelogic::CalendarDate start, std::string_view durationText, int unit, char decimalSeparator,
+                      const datelogic::WorkingDayCalendar& workingDays)
 {
     RowOutcome outcome;
-    const std::optional<datelogic::CalendarDate> start = ParseStart(startText, today);
-    if (!start) {
-        outcome.reason = RowReason::kInvalidStart;
-        return outcome;
-    }
-    const std::optional<int> unit = ParseUnit(unitText);
-    if (!unit) {
-        outcome.reason = RowReason::kUnknownUnit;
-        return outcome;
-    }
-    outcome.result = *unit == kWorkingDaysUnit
-                         ? datelogic::CalculateWorkingDayDelivery(*start, durationText, workingDays, decimalSeparator)
-                         : datelogic::CalculateDeliveryWithoutText(*start, durationText, *unit, decimalSeparator);
+    outcome.result = unit == kWorkingDaysUnit
+                         ? datelogic::CalculateWorkingDayDelivery(start, durationText, workingDays, decimalSeparator)
+                         : datelogic::CalculateDeliveryWithoutText(start, durationText, unit, decimalSeparator);
     const Report report = kReportOf[static_cast<std::size_t>(outcome.result.outcome)];
     outcome.status = report.status;
     outcome.reason = report.reason;
     return outcome;
 }
 
+RowOutcome Invalid(RowReason reason) { return RowOutcome{DeliveryStatus::kInvalid, reason, {}}; }
+
+inline RowOutcome CalculatedFrom(std::optional<datelogic::CalendarDate> start, std::string_view durationText,
+                                 std::string_view unitText, char decimalSeparator,
+                                 const datelogic::WorkingDayCalendar& workingDays)
+{
+    if (!start)
+        return Invalid(RowReason::kInvalidStart);
+    const std::optional<int> unit = ParseUnit(unitText);
+    if (!unit)
+        return Invalid(RowReason::kUnknownUnit);
+    return Calculated(*start, durationText, *unit, decimalSeparator, workingDays);
+}
+
+}  // namespace
+
+RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
+                             char decimalSeparator, datelogic::CalendarDate today,
+                             const datelogic::WorkingDayCalendar& workingDays, DateStyle style)
+{
+    const std::optional<datelogic::CalendarDate> start = StartIn(style, startText, today);
+    if (!start)
+        return Invalid(RowReason::kInvalidStart);
+    return Calculated(*start, durationText, unit, decimalSeparator, workingDays);
+}
+
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays)
+{
+    return CalculatedFrom(ParseStart(startText, today), durationText, unitText, decimalSeparator, workingDays);
+}
+
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays, DateStyle style)
+{
+    return CalculatedFrom(StartIn(style, startText, today), durationText, unitText, decimalSeparator,
+                          workingDays);
+}
+
 IsoDeliveryDate::IsoDeliveryDate(const RowOutcome& outcome)
 {
-    if (outcome.status != DeliveryStatus::kOk)
+    if (!outcome.hasText())
         return;
     // Before year 1 there is no date: year, month and day 0.
     const datelogic::CalendarDate date = outcome.result.date;

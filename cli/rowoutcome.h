@@ -1,14 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // One row's or one command line's delivery calculation as the tool reports
 // it: the status word, the reason, and the delivery date text. One table
-// gives the status and the reason of each calculation outcome.
+// gives the status and the reason of each calculation outcome; the words are
+// tables too, so that the room they take is known at compile time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cli/datestyle.h"
 #include "datelogic/calendar.h"
 #include "datelogic/datetext.h"
 #include "datelogic/delivery.h"
@@ -16,11 +21,13 @@
 
 namespace cli {
 
-// kInvalid: a row the tool could not read, so no calculation ran.
-enum class DeliveryStatus { kOk, kEmpty, kOverflow, kInvalid };
+// kRange: a result before year 1, whose text the window shows but which is
+// no date. kInvalid: a row the tool could not read, so no calculation ran.
+enum class DeliveryStatus : std::uint8_t { kOk, kEmpty, kOverflow, kRange, kInvalid };
 
-// The status column's word for each status.
-std::string_view StatusName(DeliveryStatus status);
+// The status column's words, indexed by the status.
+inline constexpr std::array<std::string_view, 5> kStatusNames{"ok", "empty", "overflow", "range", "invalid"};
+constexpr std::string_view StatusName(DeliveryStatus status) { return kStatusNames[static_cast<std::size_t>(status)]; }
 
 enum class RowReason : std::uint8_t {
     kNone,  // a plain date
@@ -34,8 +41,21 @@ enum class RowReason : std::uint8_t {
     kNotWhole,  // a fraction of a working day
 };
 
-// The reason column's words: empty for kNone.
-std::string_view ReasonText(RowReason reason);
+// The reason column's words, indexed by the reason: empty for kNone.
+inline constexpr std::array<std::string_view, 9> kReasonTexts{
+    "",        "not a number", "shifted year outside 1 to 9999", "before year 1", "after year 9999",
+    "floating point overflow", "invalid start", "unknown unit", "working days must be whole"};
+constexpr std::string_view ReasonText(RowReason reason) { return kReasonTexts[static_cast<std::size_t>(reason)]; }
+
+// The longest word of a table, for the room a row's added columns take.
+template <std::size_t N>
+constexpr std::size_t LongestOf(const std::array<std::string_view, N>& words)
+{
+    std::size_t longest = 0;
+    for (const std::string_view word : words)
+        longest = std::max(longest, word.size());
+    return longest;
+}
 
 struct RowOutcome {
     DeliveryStatus status = DeliveryStatus::kInvalid;
@@ -44,29 +64,39 @@ struct RowOutcome {
     datelogic::DeliveryDate result{};
     // Whether there is a delivery text: the date text, or "?Month? 0, 0"
     // before year 1.
-    bool hasText() const { return status == DeliveryStatus::kOk; }
+    bool hasText() const { return status == DeliveryStatus::kOk || status == DeliveryStatus::kRange; }
     // The delivery text, or empty.
     datelogic::DateText text() const { return hasText() ? datelogic::DateText(result.date) : datelogic::DateText(); }
 };
 
-// Reads the start and unit as the tool does (cli/toolinput.h) and runs the
-// calculation, working days by the calendar workingDays. Its status is ok for
-// a delivery date text ("?Month? 0, 0" included), empty for the failures that
-// leave the window's box empty, overflow for the floating-point overflow,
-// invalid for a fraction of a working day.
+// Reads the start (in style) and the unit as the tool does (cli/toolinput.h,
+// cli/datestyle.h) and runs the calculation, working days by the calendar
+// workingDays. Its status is ok for a delivery date, range for "?Month? 0, 0",
+// empty for the failures that leave the window's box empty, overflow for the
+// floating-point overflow, invalid for a fraction of a working day.
+RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
+                       char decimalSeparator, datelogic::CalendarDate today,
+                       const datelogic::WorkingDayCalendar& workingDays, DateStyle style);
+// The same in the default style, the common case taken the shortest way.
 RowOutcome EvaluateRow(std::string_view startText, std::string_view durationText, std::string_view unitText,
                        char decimalSeparator, datelogic::CalendarDate today,
                        const datelogic::WorkingDayCalendar& workingDays);
+// The same with the unit given as its index (cli/toolinput.h's ParseUnit).
+RowOutcome EvaluateRowInUnit(std::string_view startText, std::string_view durationText, int unit,
+                             char decimalSeparator, datelogic::CalendarDate today,
+                             const datelogic::WorkingDayCalendar& workingDays, DateStyle style);
 
 // The delivery date as YYYY-MM-DD; 0000-00-00 before year 1; empty when the
 // outcome has no date.
 class IsoDeliveryDate {
 public:
+    static constexpr std::size_t kBytes = 10;
+
     explicit IsoDeliveryDate(const RowOutcome& outcome);
     std::string_view view() const { return {chars_.data(), size_}; }
 
 private:
-    std::array<char, 10> chars_{};
+    std::array<char, kBytes> chars_{};
     std::size_t size_ = 0;
 };
 

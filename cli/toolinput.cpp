@@ -1,7 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include "cli/toolinput.h"
+
+#include "cli/datestyle.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "datelogic/delivery.h"
@@ -37,25 +42,25 @@ std::string_view TrimBlanks(std::string_view text)
 
 std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today)
 {
-    if (text.size() != 10) {
-        text = TrimBlanks(text);
-        if (EqualsIgnoringCase(text, "today"))
-            return today;
-        if (text.size() != 10)
-            return std::nullopt;
+    // YYYY-MM-DD as it stands takes this short way; every other form (blanks,
+    // today, one-digit months, a time of midnight) the general one.
+    if (text.size() == 10) {
+        const auto digit = [&](std::size_t i) {
+            return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+        };
+        const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+        const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+        // An unsigned difference above 9 is any byte but a digit.
+        if (text[4] == '-' && text[7] == '-' && std::max({y0, y1, y2, y3, m0, m1, d0, d1}) <= 9) {
+            const auto year = static_cast<std::uint16_t>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+            const auto month = static_cast<std::uint16_t>(m0 * 10 + m1);
+            const auto day = static_cast<std::uint16_t>(d0 * 10 + d1);
+            if (!datelogic::IsComposable(year, month, day))
+                return std::nullopt;
+            return datelogic::CalendarDate{year, month, day};
+        }
     }
-    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0'; };
-    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
-    const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
-    // An unsigned difference above 9 is any byte but a digit.
-    if (text[4] != '-' || text[7] != '-' || std::max({y0, y1, y2, y3, m0, m1, d0, d1}) > 9)
-        return std::nullopt;
-    const auto year = static_cast<std::uint16_t>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
-    const auto month = static_cast<std::uint16_t>(m0 * 10 + m1);
-    const auto day = static_cast<std::uint16_t>(d0 * 10 + d1);
-    if (!datelogic::IsComposable(year, month, day))
-        return std::nullopt;
-    return datelogic::CalendarDate{year, month, day};
+    return ParseStartIn(DateStyle::kIso, text, today);
 }
 
 namespace {
@@ -99,6 +104,11 @@ std::optional<int> ParseUnit(std::string_view text)
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         key |= std::uint64_t{static_cast<unsigned char>(AsciiLower(text[i]))} << (8 * i);
+    // A NUL adds nothing to the key, so "d\0" would pass for "d": the bytes
+    // the key uses must be all the text's.
+    const auto keyBytes = static_cast<std::size_t>((64 - std::countl_zero(key) + 7) / 8);
+    if (keyBytes != text.size())
+        return std::nullopt;
     switch (key) {
     case NameKey("d"):
     case NameKey("day"):

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Reading the tool's START and UNIT texts: blanks around them are dropped,
 // letter case does not matter, and nothing else is guessed at.
 #pragma once
@@ -12,9 +14,10 @@ namespace cli {
 // Without the spaces and tabs at either end.
 std::string_view TrimBlanks(std::string_view text);
 
-// "YYYY-MM-DD" with exactly four, two and two digits, naming a real date from
-// 0001-01-01 to 9999-12-31, or "today" in any letter case, which gives today.
-// Blanks around it are dropped.
+// A start date in the default style (cli/datestyle.h's kIso): "YYYY-MM-DD"
+// naming a real date from 0001-01-01 to 9999-12-31 and the other iso forms,
+// or "today" in any letter case, which gives today. Blanks around it are
+// dropped.
 std::optional<datelogic::CalendarDate> ParseStart(std::string_view text, datelogic::CalendarDate today);
 
 // Working days, the tool's unit beside the window's four: counted by the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # How the test suites are registered. Included only when BUILD_TESTING is on,
 # so a build without tests needs neither GoogleTest nor Qt Test.
 #

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Version resources of program files. versiongen (tools/versiongen) writes
 # a resource from its description; kestrune_embed_version adds it to an
 # executable as the section .kestrune_version, which platform/versioninfo.h
@@ -6,7 +8,7 @@
 set(KESTRUNE_VERSION_SECTION .kestrune_version)
 
 # The project's version as a header, kestrune_version.h, defining
-# KESTRUNE_VERSION ("1.0.0.3"), for programs that print it; link the
+# KESTRUNE_VERSION (the newest release of NEWS), for programs that print it; link the
 # interface target kestrune_version to include it.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kestrune_version.h.in
                ${PROJECT_BINARY_DIR}/generated/kestrune_version.h @ONLY)

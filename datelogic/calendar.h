@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Calendar arithmetic on DateValue: composing and decomposing dates, the leap
 // year rule, today's date, and the month and year shifts used for durations.
 //

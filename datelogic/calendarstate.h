@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The date held by a month calendar and the rules of writing it. Every write
 // either does nothing, fails with the composing failure and keeps the date, or
 // changes the date and reports that it did; the owner raises its change

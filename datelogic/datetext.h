@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The one text form of a date: "March 15, 2001". Month names are English in
 // every locale; numbers are plain unsigned decimal.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The delivery calculation: a start date plus a duration typed as text in a
 // unit gives the delivery date. One pure function takes the inputs and says
 // what the delivery calendar and the delivery text are to show; the window

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The two failure kinds of the date logic. A conversion failure is the ordinary
 // "this text or date does not work" outcome that the delivery calculation
 // absorbs; a floating-point overflow is a different kind on purpose, so that a

@@ -1,13 +1,17 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Arbitrary bytes as CSV, in three ways:
 // 1. The tool's splitter against libcsv (strict, CR, LF and CRLF ending
 //    records): the same records with the same fields, and a fault exactly
 //    when libcsv finds the text malformed. The splitter is also fed the text a
 //    piece at a time and must split it the same way.
-// 2. The whole batch form, with the options taken from the first byte
-//    (--reason, --format iso, the decimal separator, locale): the exit code
-//    is one the batch form defines; a failure says on which line; what was
-//    written is whole rows, each with a status word; on success every record
-//    comes out once, in order, with its fields unchanged.
+// 2. The whole batch form, with the options taken from the first two bytes
+//    (--reason, --format iso, the decimal separator, locale, --delimiter,
+//    --date-style, --unit): the exit code is one the batch form defines; a
+//    failure says on which line; what was written is whole rows, each with a
+//    status word; exit 0 exactly when every status is ok, 1 with a summary
+//    counting the rows; when the whole input was read every record comes out
+//    once, in order, with its fields unchanged (a short one padded).
 // 3. The same input on several threads in parts of a few bytes: byte for
 //    byte what one thread writes, messages and exit code included.
 #include <csv.h>
@@ -47,7 +51,7 @@ void Require(bool condition, const char* what, std::string_view input)
 }
 
 // libcsv's reading, as the tool read CSV before it had a splitter of its own.
-Split SplitWithLibcsv(std::string_view text)
+Split SplitWithLibcsv(std::string_view text, char delimiter = ',')
 {
     struct Collector {
         Split split;
@@ -56,6 +60,7 @@ Split SplitWithLibcsv(std::string_view text)
     csv_parser parser{};
     csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
     csv_set_space_func(&parser, [](unsigned char) { return 0; });  // blanks are data
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     const auto onField = [](void* data, std::size_t size, void* self) {
         static_cast<Collector*>(self)->record.emplace_back(static_cast<const char*>(data), size);
     };
@@ -120,7 +125,7 @@ void CompareSplitters(std::string_view text)
 
 bool IsStatusWord(const std::string& word)
 {
-    return word == "ok" || word == "empty" || word == "overflow" || word == "invalid";
+    return word == "ok" || word == "empty" || word == "overflow" || word == "range" || word == "invalid";
 }
 
 class MemoryFile {
@@ -149,59 +154,150 @@ struct Run {
     std::string err;
 };
 
-void CheckTool(std::string_view input, std::uint8_t flags)
+struct ToolOptions {
+    bool reason = false;
+    bool iso = false;
+    char decimalSeparator = '.';
+    bool locale = false;
+    char delimiter = '\0';  // found from the header
+    cli::DateStyle dateStyle = cli::DateStyle::kIso;
+    bool fixedUnit = false;
+};
+
+ToolOptions OptionsFrom(std::uint8_t flags, std::uint8_t more)
 {
-    const bool reason = (flags & 1) != 0;
+    ToolOptions options;
+    options.reason = (flags & 1) != 0;
+    options.iso = (flags & 2) != 0;
+    if ((flags & 4) != 0) {
+        options.decimalSeparator = ',';
+        options.locale = (flags & 8) != 0;
+    }
+    constexpr char kDelimiters[] = {'\0', ';', '\t', '|'};
+    options.delimiter = kDelimiters[more & 3];
+    constexpr cli::DateStyle kStyles[] = {cli::DateStyle::kIso, cli::DateStyle::kDayMonthYear,
+                                          cli::DateStyle::kMonthDayYear, cli::DateStyle::kSerial};
+    options.dateStyle = kStyles[(more >> 2) & 3];
+    options.fixedUnit = (more & 16) != 0;
+    return options;
+}
+
+std::vector<std::string> ArgumentsFor(const ToolOptions& options)
+{
     std::vector<std::string> args{"--batch"};
-    if (reason)
+    if (options.reason)
         args.push_back("--reason");
-    if ((flags & 2) != 0)
+    if (options.iso)
         args.insert(args.end(), {"--format", "iso"});
-    if ((flags & 4) != 0)
-        args.insert(args.end(), {"--decimal-separator", (flags & 8) != 0 ? "locale" : ","});
+    if (options.decimalSeparator != '.')
+        args.insert(args.end(), {"--decimal-separator", options.locale ? "locale" : ","});
+    if (options.delimiter != '\0')
+        args.insert(args.end(), {"--delimiter", options.delimiter == '\t' ? "tab" : std::string(1, options.delimiter)});
+    constexpr const char* kStyleNames[] = {"iso", "dmy", "mdy", "serial"};
+    args.insert(args.end(), {"--date-style", kStyleNames[static_cast<int>(options.dateStyle)]});
+    if (options.fixedUnit)
+        args.insert(args.end(), {"--unit", "d"});
+    return args;
+}
+
+// The separator the output is written with: the one that splits its header
+// into fields ending in the added names.
+std::optional<char> OutputDelimiter(std::string_view written, std::size_t added)
+{
+    for (const char delimiter : {',', ';', '\t', '|'}) {
+        const Split rows = SplitWithLibcsv(written, delimiter);
+        if (rows.malformed || rows.records.empty() || rows.records[0].size() < added)
+            continue;
+        const Record& header = rows.records[0];
+        if (header[header.size() - added] == "delivery" && header[header.size() - added + 1] == "status")
+            return delimiter;
+    }
+    return std::nullopt;
+}
+
+void CheckTool(std::string_view input, std::uint8_t flags, std::uint8_t more)
+{
+    const ToolOptions toolOptions = OptionsFrom(flags, more);
     const MemoryFile file(input);
     std::ostringstream out;
     std::ostringstream err;
     const cli::ToolEnvironment environment{file.rewound(), -1, ',', {2024, 3, 15}};
-    const Run run{cli::RunCalcTool(args, environment, out, err), out.str(), err.str()};
+    const Run run{cli::RunCalcTool(ArgumentsFor(toolOptions), environment, out, err), out.str(), err.str()};
 
-    Require(run.exitCode == cli::kExitOk || run.exitCode == cli::kExitBadData, "an exit code batch input cannot cause",
-            input);
+    Require(run.exitCode == cli::kExitOk || run.exitCode == cli::kExitEmpty || run.exitCode == cli::kExitBadData,
+            "an exit code batch input cannot cause", input);
     Require(run.out.empty() || run.out.back() == '\n', "a row written in part", input);
     constexpr std::string_view kMark = "\xEF\xBB\xBF";
     const std::string_view written =
         std::string_view(run.out).substr(run.out.starts_with(kMark) ? kMark.size() : 0);
-    const Split rows = SplitWithLibcsv(written);
-    Require(!rows.malformed, "output that is not CSV", input);
-    const std::size_t added = reason ? 3 : 2;
-    for (std::size_t i = 1; i < rows.records.size(); ++i)
-        Require(rows.records[i].size() >= added && IsStatusWord(rows.records[i][rows.records[i].size() - added + 1]),
-                "a row without a status word", input);
-
-    if (run.exitCode != cli::kExitOk) {
+    const std::size_t added = toolOptions.reason ? 3 : 2;
+    if (run.exitCode == cli::kExitBadData) {
         Require(run.err.starts_with("kestrune-calc: line "), "a failure without its line", input);
-    } else {
-        Require(run.err.empty(), "a message on success", input);
-        Split records = SplitWithLibcsv(input.substr(input.starts_with(kMark) ? kMark.size() : 0));
-        // A line of spaces and tabs alone is skipped like an empty one. The
-        // header has at least three columns, so a one-field record left in a
-        // successful run was such a line: quoted, it would have failed.
-        std::erase_if(records.records, [](const Record& record) {
-            return record.size() == 1 && record[0].find_first_not_of(" \t") == std::string::npos;
-        });
-        Require(!records.malformed && !records.records.empty() && rows.records.size() == records.records.size(),
-                "rows in and rows out differ in number", input);
-        for (std::size_t i = 0; i < rows.records.size(); ++i) {
-            const Record& row = records.records[i];
-            const Record& rowOut = rows.records[i];
-            Require(row.size() == records.records[0].size(), "a row of another width accepted", input);
-            Require(rowOut.size() == row.size() + added && std::equal(row.begin(), row.end(), rowOut.begin()),
-                    "a field changed", input);
-            if (i > 0) {
-                const std::string& delivery = rowOut[row.size()];
-                const std::string& status = rowOut[row.size() + 1];
-                Require((status == "ok") != delivery.empty(), "a delivery text that does not match its status",
-                        input);
+        Require(std::count(run.err.begin(), run.err.end(), '\n') == 1, "a failure of more than one line", input);
+    }
+    if (written.empty()) {
+        Require(run.exitCode == cli::kExitBadData, "nothing written, yet no failure", input);
+        return;
+    }
+    const std::optional<char> delimiter = OutputDelimiter(written, added);
+    Require(delimiter.has_value(), "output without its header", input);
+    Require(toolOptions.delimiter == '\0' || *delimiter == toolOptions.delimiter, "another separator than given",
+            input);
+    const Split rows = SplitWithLibcsv(written, *delimiter);
+    std::size_t withoutDate = 0;
+    for (std::size_t i = 1; i < rows.records.size(); ++i) {
+        const Record& row = rows.records[i];
+        Require(row.size() >= added && IsStatusWord(row[row.size() - added + 1]), "a row without a status word",
+                input);
+        const std::string& status = row[row.size() - added + 1];
+        const std::string& delivery = row[row.size() - added];
+        Require((status == "ok" || status == "range") != delivery.empty(),
+                "a delivery text that does not match its status", input);
+        withoutDate += status == "ok" ? 0 : 1;
+    }
+    const std::size_t rowsOut = rows.records.size() - 1;
+    if (run.exitCode == cli::kExitOk) {
+        Require(run.err.empty() && withoutDate == 0, "exit 0 with a row that has no date, or a message", input);
+    } else if (run.exitCode == cli::kExitEmpty) {
+        const std::string summary = "kestrune-calc: " + std::to_string(withoutDate) + " of " + std::to_string(rowsOut) +
+                                    (rowsOut == 1 ? " row " : " rows ") + (withoutDate == 1 ? "has" : "have") +
+                                    " no delivery date: ";
+        Require(run.err.starts_with(summary) && std::count(run.err.begin(), run.err.end(), '\n') == 1,
+                "exit 1 without the summary of the rows written", input);
+    }
+
+    // Decoded UTF-16 is not the bytes libcsv can be given.
+    const bool utf16 = input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF");
+    if (run.exitCode != cli::kExitBadData && !utf16) {
+        std::string_view body = input.substr(input.starts_with(kMark) ? kMark.size() : 0);
+        if (body.ends_with('\x1a'))
+            body.remove_suffix(1);  // the old end-of-file mark
+        Split records = SplitWithLibcsv(body, *delimiter);
+        // A line of spaces and tabs alone is skipped like an empty one, but
+        // libcsv cannot tell it from the same fields quoted, which form a row:
+        // records of blank fields alone are left out on both sides.
+        const auto allBlank = [](auto first, auto last) {
+            return std::all_of(first, last, [](const std::string& field) {
+                return field.find_first_not_of(" \t") == std::string::npos;
+            });
+        };
+        std::erase_if(records.records, [&](const Record& record) { return allBlank(record.begin(), record.end()); });
+        std::vector<Record> rowsOut = rows.records;
+        std::erase_if(rowsOut, [&](const Record& row) { return allBlank(row.begin(), row.end() - static_cast<std::ptrdiff_t>(added)); });
+        // A stray quote makes libcsv give up, where the tool writes the row.
+        if (!records.malformed && !records.records.empty()) {
+            Require(rowsOut.size() == records.records.size(), "rows in and rows out differ in number", input);
+            const std::size_t width = records.records[0].size();
+            for (std::size_t i = 0; i < rowsOut.size(); ++i) {
+                const Record& row = records.records[i];
+                const Record& rowOut = rowsOut[i];
+                const std::size_t kept = std::max(row.size(), width);
+                Require(rowOut.size() == kept + added && std::equal(row.begin(), row.end(), rowOut.begin()) &&
+                            allBlank(rowOut.begin() + static_cast<std::ptrdiff_t>(row.size()),
+                                     rowOut.begin() + static_cast<std::ptrdiff_t>(kept)),
+                        "a field changed", input);
+                if (i > 0 && row.size() != width)
+                    Require(rowOut[kept + 1] == "invalid", "a row of another width not invalid", input);
             }
         }
     }
@@ -209,10 +305,14 @@ void CheckTool(std::string_view input, std::uint8_t flags)
     // Parts of a few bytes, so that they begin anywhere: inside quotes,
     // between CR and LF, inside the header.
     cli::BatchOptions options;
-    options.decimalSeparator = (flags & 4) != 0 ? ',' : '.';
-    options.format = (flags & 2) != 0 ? cli::DeliveryDateFormat::kIso : cli::DeliveryDateFormat::kText;
-    options.reasonColumn = reason;
+    options.decimalSeparator = toolOptions.decimalSeparator;
+    options.format = toolOptions.iso ? cli::DeliveryDateFormat::kIso : cli::DeliveryDateFormat::kText;
+    options.reasonColumn = toolOptions.reason;
     options.today = {2024, 3, 15};
+    options.delimiter = toolOptions.delimiter;
+    options.dateStyle = toolOptions.dateStyle;
+    if (toolOptions.fixedUnit)
+        options.fixedUnit = 0;
     options.jobs = 1 + (flags >> 4) % 4;
     options.partBytes = 1 + (flags >> 6) * 5;
     std::ostringstream threadedOut;
@@ -226,10 +326,10 @@ void CheckTool(std::string_view input, std::uint8_t flags)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
+    if (size < 2)
         return 0;
-    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
     CompareSplitters(input);
-    CheckTool(input, data[0]);
+    CheckTool(input, data[0], data[1]);
     return 0;
 }

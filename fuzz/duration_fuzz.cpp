@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Differential check of the duration-text conversion: a second, independent
 // reading of the same grammar (a regular expression for the shape, the C
 // library's own decimal-point parsing for the value) must accept and reject

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Arbitrary bytes as a help file, through the viewer's parser, and every page
 // it accepts laid out as the viewer lays it out, images read through the
 // viewer's own loader from a folder holding a picture, a FIFO and an SVG

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Differential check of the year box's integer conversion against a second
 // reading of its rules: a regular expression for the shape, the C library for
 // the value.

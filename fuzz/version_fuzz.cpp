@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Arbitrary bytes as a program file image and as a version resource, through
 // the in-memory entry points of the version reader, the look-up in a buffer
 // that holds them, and the whole reading of a file. Checked: no fault (the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Reading a file that someone else may have put in our way: only a regular
 // file, never blocking on a pipe or a device, and never more than a cap.
 #pragma once

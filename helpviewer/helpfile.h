@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The help file: its pages and how they are read.
 //
 // A help file is one HTML document in UTF-8. Its pages are sections:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The document a help page is shown in. A page may show images that lie in
 // the help file's own folder; nothing else is ever read for it: no style
 // sheet, no page, no file outside that folder, no device or pipe, nothing

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // What the viewer is asked to show: one topic by its number, or the contents.
 // The same request comes from the command line and, passed on by a second
 // viewer, over the single-instance connection.

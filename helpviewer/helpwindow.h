@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The viewer's window: one help file, its pages in a browser with links
 // between them, and Back and Forward through the pages seen.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // kestrune-help: shows a page of a Kestrune help file, one window per file.
 #include "app/fonts.h"
 #include "app/programicon.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // One viewer per help file and display. The first viewer on a file listens
 // on a local socket whose name comes from the file's canonical path and the
 // display it shows its window on; a later viewer on the same file and display

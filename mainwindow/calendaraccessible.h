@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // TCalendar as assistive technology sees it: a table of 6 week rows and 7
 // columns of day cells under 7 column headers (the weekday headings). A cell
 // is named by its day number and described by its full date; the current day

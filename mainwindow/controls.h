@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Small control kinds the main window needs beyond the stock Qt widgets.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // TForm1: the calculator's one working window. Every input ends in
 // CalculateDeliveryDate, which reads the controls, calls the delivery
 // calculation of datelogic and writes its result back; the window keeps no

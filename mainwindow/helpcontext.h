@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Context help of the main window: where the help file lies, the topic
 // numbers of controls, and the two requests (a topic, the contents), which go
 // to the help viewer through the application object.

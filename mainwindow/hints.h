@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Hints: one text per control, "short|long". The short part is the tooltip
 // (for the controls whose tooltip is on); the long part is the control's
 // status tip, which Qt hands to the window's status line while the pointer is

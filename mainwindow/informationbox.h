@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The information box of the main window's "Help" button: a short guide, the
 // information icon, "OK" and "&Help" in that order. "OK", Enter, Escape and
 // the close button close it; "&Help", Alt+H and F1 ask the help viewer for

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // A line edit paints by laying out its whole text, and a blinking caret has
 // it painted twice a second: with millions of characters that is a whole
 // core while the window sits idle. A box given this behaviour keeps every

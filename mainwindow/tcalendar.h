@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // TCalendar: a month calendar control. It shows one month as a 7 x 7 grid
 // (a heading row of abbreviated weekday names and six week rows) inside a
 // frame, selects the current day, and lets the user pick a day by mouse or

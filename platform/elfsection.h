@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Finds a named section of an ELF file through its section header table.
 // Only the kind the program is built as is read, 64-bit little-endian x86-64;
 // any other file has no sections here. Every offset and length read from the

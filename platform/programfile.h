@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The running program's own file, which its help file, its help viewer and
 // its version resource are found from.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Reads a version resource (its layout: platform/versionformat.h). Every
 // length is checked against the bytes given and against the enclosing block.
 #pragma once

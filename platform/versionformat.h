@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The layout of a version resource, shared by its writer (tools/versiongen)
 // and its reader (platform/versionblock.h).
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Our stand-ins for the platform's version-resource calls. The resource is
 // the ".kestrune_version" section of an ELF program file (the build adds it
 // with kestrune_embed_version), read from the file on disk by its path. A

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Our stand-in for the platform's context-help call. The program names a help
 // file and asks for a topic by number or for the contents; the request goes
 // to the help viewer program, which runs in its own process, and the call

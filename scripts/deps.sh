@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Installs, with apt-get, whatever a fresh Debian 12 machine lacks:
 #   deps.sh run    what building and running the calculator need
 #   deps.sh test   that, and what the tests, benchmarks, fuzzers and the
@@ -16,7 +18,7 @@ test_packages=(
   xvfb xauth x11-xkb-utils x11-utils x11-apps xdotool xclip openbox imagemagick fonts-urw-base35
   fonts-liberation2 fonts-noto-core
   faketime man-db libxml2-utils file desktop-file-utils appstream
-  dpkg-dev fakeroot lintian devscripts debootstrap locales
+  dpkg-dev fakeroot lintian devscripts debootstrap debhelper locales git python3
   dbus at-spi2-core python3-pyatspi
   qt6-gtk-platformtheme qt6ct gnome-themes-extra weston qt6-wayland
 )

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) and runs each for the given number of seconds
 # (default 30), starting from its committed seed corpus.
@@ -15,6 +17,10 @@ for seeds in "$here"/fuzz/corpus/*/; do
   options=(-max_len=4096)
   # Help files are larger, and a page whose layout never ends is a finding.
   if [ "$name" = help ]; then options=(-max_len=32768 -timeout=10); fi
+  # The batch form converts on threads within its memory: a limit on the
+  # whole run and on any one allocation makes a part that grows past its
+  # bound a finding.
+  if [ "$name" = csv ]; then options+=(-rss_limit_mb=1024 -malloc_limit_mb=256); fi
   echo "== ${name}_fuzz for ${seconds}s"
   LSAN_OPTIONS=suppressions="$here/fuzz/lsan.supp" \
     "$build/fuzz/${name}_fuzz" -max_total_time="$seconds" "${options[@]}" -print_final_stats=1 \

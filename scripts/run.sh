@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Sets up what building and running need, builds the calculator alone (no
 # tests) into build-app/, and starts it.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Sets up what is missing, builds, and runs every test: once in the normal
 # build (build/), once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-sanitize/).

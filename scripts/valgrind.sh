@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Runs the date logic, batch tool, version reader and version writer test programs under valgrind's memcheck
 # and fails on any memory error. Test verdicts are not taken from this run:
 # valgrind computes x87 extended arithmetic in 64 bits, so the tests that pin

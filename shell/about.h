@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The About box TAboutBox: the product's name and the version of the running
 // program file, read once, at creation, from that file's version resource.
 #pragma once

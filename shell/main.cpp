@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The program entry: the application object, then start-up and the message
 // loop; a failure that escapes every handler ends the process with code 1.
 #include <QApplication>

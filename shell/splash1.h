@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The start-up splash window TSplash, and the hold that keeps it on screen
 // while window messages go on being handled.
 #pragma once

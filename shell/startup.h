@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Start-up: from the splash to the running message loop, in a fixed order.
 //
 //   1 the application object (main)       6 the About box, hidden

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The application object's connection to the window system. When the window
 // system cannot be reached (DISPLAY names no server, or none is set), Qt
 // aborts with a message about reinstalling; here that is a start-up failure

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Runs a test command when every program it needs is installed; otherwise
 # names the missing ones and exits 77, which ctest counts as skipped.
 #   needs.sh [PROGRAM...] -- COMMAND [ARGUMENT...]

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The main window's handling of hostile input: a paste of a huge or malformed
 // text over the whole box (Ctrl+V), and one keystroke into a box that holds
 // such a text, each from the key event to the handlers' return, and again

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // What a window costs while nobody touches it: the CPU time over a stretch of
 // idle seconds, and the memory each character of a text box takes, for a
 // bare QLineEdit and for the main window's two input boxes, each holding

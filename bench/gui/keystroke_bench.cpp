@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // From a key event in the duration box to both outputs updated: the delivery
 // text set and the delivery calendar moved (its repaint requested). The same
 // calculation alone, without widgets, is the reference of the run.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 """Draws the program's two pictures, with nothing but the standard library.
 
   product.bmp   240 x 180, 8 bits per pixel, 256-colour palette: a calendar

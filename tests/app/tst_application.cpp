@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The application object's handler boundary: when a failure is reported and
 // how often, a failure inside a handler that Qt runs within another one, and
 // the events of a nested message loop; and the text a failure becomes.

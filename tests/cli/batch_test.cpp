@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -48,8 +50,10 @@ TEST(Batch, AppendsDeliveryAndStatusWithEveryStatusWord)
         "2024-02-30,3,days\n"
         "2000-01-01,-730120,days\n"
         "2024-03-15,5,None\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
+    EXPECT_EQ(run.err,
+              "kestrune-calc: 6 of 8 rows have no delivery date: 1 not a number, 1 before year 1, 1 after year "
+              "9999, 1 floating point overflow, 1 invalid start, 1 unknown unit\n");
     EXPECT_EQ(run.out,
               "start,duration,unit,delivery,status\n"
               "2024-03-15,3,weeks,\"April 5, 2024\",ok\n"
@@ -58,7 +62,7 @@ TEST(Batch, AppendsDeliveryAndStatusWithEveryStatusWord)
               "2024-03-15,1e400,days,,overflow\n"
               "2024-03-15,3,fortnights,,invalid\n"
               "2024-02-30,3,days,,invalid\n"
-              "2000-01-01,-730120,days,\"?Month? 0, 0\",ok\n"
+              "2000-01-01,-730120,days,\"?Month? 0, 0\",range\n"
               "2024-03-15,5,None,\"December 30, 1899\",ok\n");
 }
 
@@ -76,13 +80,13 @@ TEST(Batch, ReasonColumnSaysWhatHappenedAndIsoFormatWritesDates)
         "2024-03-15,3,fortnights\n"
         "today,1,d\n";
     const auto run = RunBatchOn(input, {"--reason"});
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "start,duration,unit,delivery,status,reason\n"
               "2024-03-15,3,weeks,\"April 5, 2024\",ok,\n"
               "2024-03-15,abc,days,,empty,not a number\n"
               "2024-03-15,-2024,years,,empty,shifted year outside 1 to 9999\n"
-              "2000-01-01,-730120,days,\"?Month? 0, 0\",ok,before year 1\n"
+              "2000-01-01,-730120,days,\"?Month? 0, 0\",range,before year 1\n"
               "9999-12-31,1,days,,empty,after year 9999\n"
               "2024-03-15,1e400,days,,overflow,floating point overflow\n"
               "2024-02-30,3,days,,invalid,invalid start\n"
@@ -90,13 +94,13 @@ TEST(Batch, ReasonColumnSaysWhatHappenedAndIsoFormatWritesDates)
               "today,1,d,\"March 16, 2024\",ok,\n");
 
     const auto iso = RunBatchOn(input, {"--format", "iso"});
-    EXPECT_EQ(iso.exitCode, kExitOk) << iso.err;
+    EXPECT_EQ(iso.exitCode, kExitEmpty) << iso.err;
     EXPECT_EQ(iso.out,
               "start,duration,unit,delivery,status\n"
               "2024-03-15,3,weeks,2024-04-05,ok\n"
               "2024-03-15,abc,days,,empty\n"
               "2024-03-15,-2024,years,,empty\n"
-              "2000-01-01,-730120,days,0000-00-00,ok\n"
+              "2000-01-01,-730120,days,0000-00-00,range\n"
               "9999-12-31,1,days,,empty\n"
               "2024-03-15,1e400,days,,overflow\n"
               "2024-02-30,3,days,,invalid\n"
@@ -123,6 +127,81 @@ TEST(Batch, FindsColumnsInAnyOrderAndCaseAndPassesOthersThrough)
               "20,y,x,1,2024-02-29,\"February 28, 2025\",ok\n");
 }
 
+struct SeparatorCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int exitCode;
+    std::string out;         // all of it
+    std::string errExcerpt;  // "" for nothing written
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class SeparatorsAndColumns : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(SeparatorsAndColumns, AreFoundOrTakenAsGiven)
+{
+    const SeparatorCase& c = GetParam();
+    const auto run = RunBatchOn(c.input, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (c.errExcerpt.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
+    }
+}
+
+const SeparatorCase kSeparatorCases[] = {
+    {"semicolon found, decimal comma", {"--decimal-separator", ","}, "start;duration;unit\n2024-03-15;1,5;d\n", kExitOk,
+     "start;duration;unit;delivery;status\n2024-03-15;1,5;d;\"March 16, 2024\";ok\n", ""},
+    {"tab found", {}, "start\tduration\tunit\n2024-03-15\t1\td\n", kExitOk,
+     "start\tduration\tunit\tdelivery\tstatus\n2024-03-15\t1\td\t\"March 16, 2024\"\tok\n", ""},
+    {"bar found", {"--reason"}, "start|duration|unit\n2024-03-15|x|d\n", kExitEmpty,
+     "start|duration|unit|delivery|status|reason\n2024-03-15|x|d||empty|not a number\n", "1 not a number"},
+    // The comma comes first: a comma file whose names hold semicolons.
+    {"comma before semicolon", {}, "start,duration,unit,a;b\n2024-03-15,1,d,x;y\n", kExitOk,
+     "start,duration,unit,a;b,delivery,status\n2024-03-15,1,d,x;y,\"March 16, 2024\",ok\n", ""},
+    // Quoted where the separator is, and only there.
+    {"quoting follows the separator", {}, "note;start;duration;unit\n\"a;b\";2024-03-15;1;d\n\"a,b\";2024-03-15;1;d\n",
+     kExitOk,
+     "note;start;duration;unit;delivery;status\n\"a;b\";2024-03-15;1;d;\"March 16, 2024\";ok\n"
+     "a,b;2024-03-15;1;d;\"March 16, 2024\";ok\n",
+     ""},
+    {"delimiter given", {"--delimiter", ";"}, "start;duration;unit\n2024-03-15;1;d\n", kExitOk,
+     "start;duration;unit;delivery;status\n2024-03-15;1;d;\"March 16, 2024\";ok\n", ""},
+    {"delimiter tab by name", {"--delimiter", "tab"}, "start\tduration\tunit\n2024-03-15\t1\td\n", kExitOk,
+     "start\tduration\tunit\tdelivery\tstatus\n2024-03-15\t1\td\t\"March 16, 2024\"\tok\n", ""},
+    {"delimiter given that does not fit", {"--delimiter", ","}, "start;duration;unit\n", kExitBadData, "",
+     "line 1: the header lacks the column(s) 'start', 'duration', 'unit' (split at ,)"},
+    {"blank lines before a semicolon header", {}, "\n \nstart;duration;unit\n2024-03-15;1;d\n", kExitOk,
+     "start;duration;unit;delivery;status\n2024-03-15;1;d;\"March 16, 2024\";ok\n", ""},
+    {"named columns", {"--start-column", " Start Date ", "--duration-column", "LEAD TIME", "--unit-column", "Einheit"},
+     "Order No;Start Date;Lead Time;Einheit\n7;2024-03-15;2;w\n", kExitOk,
+     "Order No;Start Date;Lead Time;Einheit;delivery;status\n7;2024-03-15;2;w;\"March 29, 2024\";ok\n", ""},
+    {"a fixed unit, no unit column", {"--unit", "weeks", "--start-column", "Start Date", "--duration-column", "Lead Time"},
+     "Order No;Start Date;Lead Time\n7;2024-03-15;2\n", kExitOk,
+     "Order No;Start Date;Lead Time;delivery;status\n7;2024-03-15;2;\"March 29, 2024\";ok\n", ""},
+    {"a fixed unit over a unit column", {"--unit", "d"}, "start,duration,unit\n2024-03-15,2,years\n", kExitOk,
+     "start,duration,unit,delivery,status\n2024-03-15,2,years,\"March 17, 2024\",ok\n", ""},
+    {"named column missing", {"--start-column", "Begin"}, "start,duration,unit\n", kExitBadData, "",
+     "lacks the column(s) 'begin' with any separator"},
+    {"dmy dates", {"--date-style", "dmy"}, "start,duration,unit\n15.03.2024,1,d\n03/15/2024,1,d\n", kExitEmpty,
+     "start,duration,unit,delivery,status\n15.03.2024,1,d,\"March 16, 2024\",ok\n03/15/2024,1,d,,invalid\n",
+     "1 of 2 rows has no delivery date: 1 invalid start"},
+    {"serial dates", {"--date-style", "serial"}, "start,duration,unit\n45366,1,d\n45366.5,1,d\n", kExitEmpty,
+     "start,duration,unit,delivery,status\n45366,1,d,\"March 16, 2024\",ok\n45366.5,1,d,,invalid\n",
+     "1 invalid start"},
+    {"a unit with NUL bytes after it", {}, std::string("start,duration,unit\n2024-03-15,1,d\0\n2024-03-15,1,w\0\0\0\n", 54),
+     kExitEmpty,
+     std::string("start,duration,unit,delivery,status\n2024-03-15,1,d\0,,invalid\n2024-03-15,1,w\0\0\0,,invalid\n",
+                 88),
+     "2 of 2 rows have no delivery date: 2 unknown unit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SeparatorsAndColumns, ::testing::ValuesIn(kSeparatorCases), toolrun::CaseName());
+
 TEST(Batch, ByteOrderMarkBeforeAQuotedHeaderIsKept)
 {
     // What spreadsheet exports write: the mark, quoted names, CRLF.
@@ -140,7 +219,7 @@ TEST(Batch, QuotedFieldsComeOutWithTheSameValues)
         "\"Smith, \"\"Jr\"\"\",2024-03-15,\" 3 \",days\n"
         "\"two\nlines\",\"2024-03-15\",\"1,5\",days\n"
         "plain,2024-03-15,\"1\",\"days\"\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "note,start,duration,unit,delivery,status\n"
               "\"Smith, \"\"Jr\"\"\",2024-03-15, 3 ,days,\"March 18, 2024\",ok\n"
@@ -174,7 +253,7 @@ TEST(Batch, CrLfInputGivesCrLfOutput)
         "start,duration,unit\r\n"
         "2024-03-15,1,days\r\n"
         "\"2024-03-15\",\"a\r\nb\",days\r\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "start,duration,unit,delivery,status\r\n"
               "2024-03-15,1,days,\"March 16, 2024\",ok\r\n"
@@ -217,7 +296,10 @@ TEST(Batch, EveryRowInGivesOneRowOutInOrder)
         input += std::to_string(i) + "," + row + "\n";
     }
     const auto run = RunBatchOn(input);
-    ASSERT_EQ(run.exitCode, kExitOk) << run.err;
+    ASSERT_EQ(run.exitCode, kExitEmpty) << run.err;
+    EXPECT_EQ(run.err,
+              "kestrune-calc: 30000 of 50000 rows have no delivery date: 10000 not a number, 10000 invalid start, "
+              "10000 unknown unit\n");
 
     std::istringstream out(run.out);
     std::string line;
@@ -258,29 +340,23 @@ const std::string kRowIn = "2024-03-15,1,days\n";
 const std::string kRowOut = "2024-03-15,1,days,\"March 16, 2024\",ok\n";
 
 const MalformedCase kMalformedCases[] = {
-    {"stray quote", "start,duration,unit\n" + kRowIn + "2024-03-15,1\"5,days\n", "line 3: malformed CSV",
-     kHeaderOut + kRowOut},
-    {"text after closing quote", "start,duration,unit\n\"2024-03-15\"x,1,days\n", "line 2: malformed CSV",
-     kHeaderOut},
-    {"line count includes quoted line breaks", "start,duration,unit\n\"a\nb\nc\",1,days\n2024-03-15,1\"\n",
-     "line 5: malformed CSV", kHeaderOut + "\"a\nb\nc\",1,days,,invalid\n"},
+    {"line count includes quoted line breaks", "start,duration,unit\n\"a\nb\nc\",1,days\n2024-03-15,\"1\n",
+     "line 5: malformed CSV: a quoted field is not closed", kHeaderOut + "\"a\nb\nc\",1,days,,invalid\n"},
     {"CR and CRLF each end one line",
-     "start,duration,unit\r\n2024-03-15,1,days\r\"a\r\nb\",1,days\r\n2024-03-15,1\"\r\n",
+     "start,duration,unit\r\n2024-03-15,1,days\r\"a\r\nb\",1,days\r\n2024-03-15,\"1\r\n",
      "line 5: malformed CSV",
      "start,duration,unit,delivery,status\r\n2024-03-15,1,days,\"March 16, 2024\",ok\r\n\"a\r\nb\",1,days,,invalid\r\n"},
     {"quote never closed", "start,duration,unit\n" + kRowIn + "2024-03-15,\"1,days\n" + kRowIn,
      "line 3: malformed CSV: a quoted field is not closed", kHeaderOut + kRowOut},
-    {"missing column", "start,duration,units\n" + kRowIn, "line 1: the header lacks the column(s) unit", ""},
-    {"missing columns listed", "Start\n", "the header lacks the column(s) duration, unit", ""},
+    {"missing column", "start,duration,units\n" + kRowIn,
+     "line 1: the header lacks the column(s) 'unit' with any separator of , ; tab |", ""},
+    {"missing columns listed", "Start\n", "the header lacks the column(s) 'duration', 'unit'", ""},
+
     {"column named twice", "start,duration,unit,Start\n", "line 1: the header names the column 'start' twice",
      ""},
     {"empty input", "", "line 1: the input has no header row", ""},
     {"blank lines alone", "\n\n", "the input has no header row", ""},
-    {"row with a field more", "start,duration,unit\n" + kRowIn + "2024-03-15,3,weeks,extra\n" + kRowIn,
-     "line 3: the row has 4 field(s), the header 3", kHeaderOut + kRowOut},
-    {"row with a field less", "start,duration,unit\n" + kRowIn + "2024-03-15,3\n", "line 3: the row has 2 field(s)",
-     kHeaderOut + kRowOut},
-    {"blank lines count for the line number", "start,duration,unit\n\n\r\n\n" + kRowIn + "\r\n\"x\"y,1,days\n",
+    {"blank lines count for the line number", "start,duration,unit\n\n\r\n\n" + kRowIn + "\r\n\"x,1,days\n",
      "line 7: malformed CSV", kHeaderOut + kRowOut},
     {"field too long", "start,duration,unit\n" + kRowIn + "2024-03-15," + std::string(kMaxFieldBytes + 1, '1') + ",days\n",
      "line 3: field too long", kHeaderOut + kRowOut},
@@ -292,11 +368,85 @@ const MalformedCase kMalformedCases[] = {
      "line 2: field too long", kHeaderOut},
     {"header field too long", std::string(kMaxFieldBytes + 1, 'h') + ",start,duration,unit\n" + kRowIn,
      "line 1: field too long", ""},
-    {"row too long", "start,duration,unit\n" + kRowIn + "2024-03-15" + std::string(kMaxRowBytes, ',') + "\n",
+    {"row too long",
+     "start,duration,unit\n" + kRowIn + std::string(kMaxFieldBytes, 'a') + "," + std::string(kMaxFieldBytes, 'a') + "," +
+         std::string(kMaxFieldBytes, 'a') + "," + std::string(kMaxFieldBytes, 'a') + ",b\n",
      "line 3: row too long", kHeaderOut + kRowOut},
+    {"row too wide", "start,duration,unit\n" + kRowIn + std::string(kMaxFields, ',') + "\n",
+     "line 3: row too wide: more than 65536 fields", kHeaderOut + kRowOut},
+    {"quoted row too wide", "start,duration,unit\n" + kRowIn + "\"\"" + std::string(kMaxFields, ',') + "\n",
+     "line 3: row too wide", kHeaderOut + kRowOut},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedInput, ::testing::ValuesIn(kMalformedCases), toolrun::CaseName());
+
+struct UnreadableRowCase {
+    const char* name;
+    std::string rowIn;
+    std::string rowOut;  // with the reason column
+    std::string summary;
+};
+
+void PrintTo(const UnreadableRowCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableRows : public ::testing::TestWithParam<UnreadableRowCase> {};
+
+// Such a row is written with its own fields and status invalid, and every
+// later row still comes out; only the exit code and the summary tell.
+TEST_P(UnreadableRows, AreWrittenWholeAndTheRunGoesOn)
+{
+    const UnreadableRowCase& c = GetParam();
+    const auto run = RunBatchOn("start,duration,unit,note\n" + c.rowIn + "2024-03-15,1,days,x\n", {"--reason"});
+    EXPECT_EQ(run.exitCode, kExitEmpty);
+    EXPECT_EQ(run.out, "start,duration,unit,note,delivery,status,reason\n" + c.rowOut +
+                           "2024-03-15,1,days,x,\"March 16, 2024\",ok,\n");
+    EXPECT_EQ(run.err, "kestrune-calc: 1 of 2 rows has no delivery date: 1 " + c.summary + "\n");
+}
+
+const UnreadableRowCase kUnreadableRowCases[] = {
+    {"a field more", "2024-03-15,3,weeks,x,extra\n",
+     "2024-03-15,3,weeks,x,extra,,invalid,\"5 fields, the header has 4\"\n", "of another field count"},
+    {"fields less, padded", "2024-03-15,3\n", "2024-03-15,3,,,,invalid,\"2 fields, the header has 4\"\n",
+     "of another field count"},
+    {"one field", "x\n", "x,,,,,invalid,\"1 field, the header has 4\"\n", "of another field count"},
+    {"quoted fields keep their values", "\"a,b\",\"c\nd\"\n", "\"a,b\",\"c\nd\",,,,invalid,\"2 fields, the header has 4\"\n",
+     "of another field count"},
+    {"stray quote", "2024-03-15,1\"5,days,x\n",
+     "2024-03-15,\"1\"\"5\",days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    {"blank before a quote", "2024-03-15, \"1\",days,x\n",
+     "2024-03-15,\" \"\"1\"\"\",days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    {"text after a closing quote", "\"2024-03-15\"x,1,days,x\n",
+     "\"\"\"2024-03-15\"\"x\",1,days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    // The quoted field's line end stays in it: the next line is the next row.
+    {"text after a quoted line end", "\"a\nb\"c,1,days,x\n",
+     "\"\"\"a\nb\"\"c\",1,days,x,,invalid,a quote inside an unquoted field\n", "with a stray quote"},
+    {"stray quote and another count", "a\"b\n", "\"a\"\"b\",,,,,invalid,a quote inside an unquoted field\n",
+     "with a stray quote"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableRows, ::testing::ValuesIn(kUnreadableRowCases), toolrun::CaseName());
+
+TEST(Batch, ATrailingCtrlZIsTheEndOfTheFileNotARow)
+{
+    for (const std::string end : {"\x1a", "\r\n\x1a"}) {
+        const auto run = RunBatchOn("start,duration,unit\r\n2024-03-15,1,days" + end);
+        EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+        EXPECT_EQ(run.out, "start,duration,unit,delivery,status\r\n2024-03-15,1,days,\"March 16, 2024\",ok\r\n");
+    }
+    // Anywhere else it is a byte of a field.
+    const auto run = RunBatchOn("start,duration,unit\n\x1a\n2024-03-15,1,days\n");
+    EXPECT_EQ(run.exitCode, kExitEmpty);
+    EXPECT_NE(run.out.find("\x1a,,,,invalid\n"), std::string::npos) << run.out;
+}
+
+TEST(Batch, RowsOfTheMostFieldsAreKept)
+{
+    for (const std::string& row : {std::string(kMaxFields - 1, ','), "\"\"" + std::string(kMaxFields - 1, ',')}) {
+        const auto run = RunBatchOn("start,duration,unit\n" + row + "\n");
+        EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
+        EXPECT_EQ(run.err, "kestrune-calc: 1 of 1 row has no delivery date: 1 of another field count\n");
+    }
+}
 
 TEST(Batch, FieldsOfTheLongestSizeAreKept)
 {
@@ -318,7 +468,7 @@ TEST(Batch, NulBytesAndInvalidUtf8PassThroughByteForByte)
         "x,2024-03-15,\xC2\xA0\x31,days\n"
         "x,2024-03-1\0,1,days\n"
         "x,2024-03-15,1,day\xFF\n"s);
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
     EXPECT_EQ(run.out,
               "note,start,duration,unit,delivery,status\n"
               "a\0b,2024-03-15,1,days,\"March 16, 2024\",ok\n"
@@ -523,10 +673,11 @@ std::string RowOfAnotherWidthInALaterPart()
     return ManyParts(kJobRows, "\n", [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days" : std::string(); });
 }
 
+// Any later quote would close it: the last row opens it.
 std::string QuoteNeverClosed()
 {
     return ManyParts(kJobRows, "\n",
-                     [](int i) { return i == kJobRows / 2 ? "x,2024-03-15,1,days,\"open" : std::string(); });
+                     [](int i) { return i == kJobRows - 1 ? "x,2024-03-15,1,days,\"open" : std::string(); });
 }
 
 std::string BlankLines()
@@ -539,8 +690,8 @@ const JobsCase kJobsCases[] = {
     {"crlf rows", CrLfRows, kExitOk},
     {"line ends inside quotes everywhere", LineEndsInsideQuotes, kExitOk},
     {"a quoted field longer than a part", QuotedFieldLongerThanAPart, kExitOk},
-    {"stray quote in a later part", StrayQuoteInALaterPart, kExitBadData},
-    {"row of another width in a later part", RowOfAnotherWidthInALaterPart, kExitBadData},
+    {"stray quote in a later part", StrayQuoteInALaterPart, kExitEmpty},
+    {"row of another width in a later part", RowOfAnotherWidthInALaterPart, kExitEmpty},
     {"quote never closed", QuoteNeverClosed, kExitBadData},
     {"blank lines", BlankLines, kExitOk},
 };

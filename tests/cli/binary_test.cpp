@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The real executable, run the way a script runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -64,7 +66,7 @@ TEST(CalcBinary, OverflowMessageAndExitCode)
     const auto run = RunShell("2024-03-15 1e400 days");
     EXPECT_EQ(run.exitCode, cli::kExitOverflow);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Floating point overflow.\n");
+    EXPECT_EQ(run.err, "kestrune-calc: Floating point overflow.\n");
 }
 
 TEST(CalcBinary, BatchFromStandardInput)
@@ -96,14 +98,419 @@ TEST(CalcBinary, RefusesToAppendToTheFileItReads)
     std::filesystem::remove(errPath);
 }
 
-TEST(CalcBinary, FullDiskIsReportedAsAFailure)
+TEST(CalcBinary, WriteFailuresGiveTheSystemsReason)
 {
-    for (const char* args : {"2024-03-15 3 weeks", "--version", "--batch"}) {
+    for (const char* args : {"2024-03-15 3 weeks", "--version", "--batch", "--batch -o /dev/full"}) {
         SCOPED_TRACE(args);
         const auto run = RunShell(args, "start,duration,unit\n2024-03-15,1,days\n", "/dev/full");
         EXPECT_EQ(run.exitCode, cli::kExitIoError);
-        EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "kestrune-calc: cannot write the output: No space left on device\n");
     }
+    // A reader gone away while SIGPIPE is ignored: the write fails with EPIPE.
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto input = dir / ("kestrune-calc-pipe-in-" + std::to_string(::getpid()));
+    const auto errPath = dir / ("kestrune-calc-pipe-err-" + std::to_string(::getpid()));
+    std::string big = "start,duration,unit\n";
+    for (int i = 0; i < 100000; ++i)
+        big += "2024-03-15,1,days\n";
+    std::ofstream(input, std::ios::binary) << big;
+    const std::string command = "trap '' PIPE; '" + std::string(KESTRUNE_CALC_PATH) + "' --batch '" + input.string() +
+                                "' 2>'" + errPath.string() + "' | true";
+    const int status = std::system(("bash -c \"" + command + "; exit \\${PIPESTATUS[0]}\"").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitIoError);
+    EXPECT_EQ(ReadWhole(errPath), "kestrune-calc: cannot write the output: Broken pipe\n");
+    std::filesystem::remove(input);
+    std::filesystem::remove(errPath);
+}
+
+// The exports in tests/cli/fixtures, made from orders.fods by the spreadsheet
+// program (make_fixtures.sh), read with the options such a file needs.
+const std::string kFixtures = KESTRUNE_FIXTURES_DIR;
+const std::string kExportOptions =
+    "--date-style dmy --decimal-separator , --start-column 'Start Date' --duration-column 'Lead Time' "
+    "--unit-column Unit --reason";
+
+TEST(CalcBinary, ASpreadsheetsSemicolonExportInWindows1252)
+{
+    const auto run = RunShell("--batch " + kFixtures + "/orders-semicolon-1252.csv " + kExportOptions);
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The separator found and kept, the code page's bytes passed through.
+    EXPECT_EQ(run.out,
+              "Order No;Start Date;Lead Time;Unit;Kunde;delivery;status;reason\n"
+              "1001;15.03.2024;2,5;weeks;\"M\xFCller; S\xF6hne\";\"April 1, 2024\";ok;\n"
+              "1002;31.01.2024;1;Months;Caf\xE9 \x84Zur Post\x93;\"February 29, 2024\";ok;\n"
+              "1003;29.02.2024;10;d;Stra\xDF" "e 5 \x80;\"March 10, 2024\";ok;\n");
+
+    // Without the options: every row is counted, none is lost.
+    const auto plain = RunShell("--batch " + kFixtures +
+                                "/orders-semicolon-1252.csv --start-column 'Start Date' --duration-column 'lead time'");
+    EXPECT_EQ(plain.exitCode, cli::kExitEmpty);
+    EXPECT_EQ(plain.err, "kestrune-calc: 3 of 3 rows have no delivery date: 3 invalid start\n");
+    const auto unnamed = RunShell("--batch " + kFixtures + "/orders-semicolon-1252.csv");
+    EXPECT_EQ(unnamed.exitCode, cli::kExitBadData);
+    EXPECT_EQ(unnamed.err,
+              "kestrune-calc: line 1: the header lacks the column(s) 'start', 'duration', 'unit' with any separator "
+              "of , ; tab | (--delimiter sets one)\n");
+}
+
+TEST(CalcBinary, UnicodeTextInEitherByteOrderComesOutAsUtf8)
+{
+    const std::string expected =
+        "\xEF\xBB\xBFOrder No\tStart Date\tLead Time\tUnit\tKunde\tdelivery\tstatus\treason\n"
+        "1001\t15.03.2024\t2,5\tweeks\tM\xC3\xBCller; S\xC3\xB6hne\t\"April 1, 2024\"\tok\t\n"
+        "1002\t31.01.2024\t1\tMonths\tCaf\xC3\xA9 \xE2\x80\x9EZur Post\xE2\x80\x9C\t\"February 29, 2024\"\tok\t\n"
+        "1003\t29.02.2024\t10\td\tStra\xC3\x9F" "e 5 \xE2\x82\xAC\t\"March 10, 2024\"\tok\t\n";
+    for (const char* file : {"orders-unicode-text.txt", "orders-unicode-text-be.txt"}) {
+        SCOPED_TRACE(file);
+        for (const char* jobs : {"", " --jobs 4"}) {
+            SCOPED_TRACE(jobs);
+            const auto run = RunShell("--batch " + kExportOptions + jobs + " " + kFixtures + "/" + file);
+            EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+            EXPECT_EQ(run.out, expected);
+        }
+        const auto piped = RunShell("--batch " + kExportOptions, ReadWhole(kFixtures + "/" + file));
+        EXPECT_EQ(piped.exitCode, cli::kExitOk) << piped.err;
+        EXPECT_EQ(piped.out, expected);
+    }
+}
+
+// Each batch behaviour once through the program itself, from standard input.
+TEST(CalcBinary, TheBatchFormsOptionsAndRowsThroughTheProgram)
+{
+    struct Case {
+        const char* args;
+        std::string input;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--batch --delimiter tab --unit w", "start\tduration\n2024-03-15\t1\n", cli::kExitOk,
+         "start\tduration\tdelivery\tstatus\n2024-03-15\t1\t\"March 22, 2024\"\tok\n", ""},
+        {"--batch --date-style mdy", "start|duration|unit\n03/15/2024|1|d\n", cli::kExitOk,
+         "start|duration|unit|delivery|status\n03/15/2024|1|d|\"March 16, 2024\"|ok\n", ""},
+        {"--batch --format iso", "start,duration,unit\r\n2024-03-15 00:00:00,1,d\r\n\x1a", cli::kExitOk,
+         "start,duration,unit,delivery,status\r\n2024-03-15 00:00:00,1,d,2024-03-16,ok\r\n", ""},
+        {"--batch --reason",
+         "start,duration,unit\n2024-03-15,1\"5,d\n2024-03-15\n2000-01-01,-730120,d\n2024-03-15,1,d\n",
+         cli::kExitEmpty,
+         "start,duration,unit,delivery,status,reason\n"
+         "2024-03-15,\"1\"\"5\",d,,invalid,a quote inside an unquoted field\n"
+         "2024-03-15,,,,invalid,\"1 field, the header has 3\"\n"
+         "2000-01-01,-730120,d,\"?Month? 0, 0\",range,before year 1\n"
+         "2024-03-15,1,d,\"March 16, 2024\",ok,\n",
+         "kestrune-calc: 3 of 4 rows have no delivery date: 1 before year 1, 1 of another field count, 1 with a stray "
+         "quote\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto run = RunShell(c.args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+class OutputFileRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("kestrune-calc-o-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::size_t Entries() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(OutputFileRun, UpdatesTheInputInPlaceKeepingItsMode)
+{
+    const auto orders = folder_ / "orders.csv";
+    std::ofstream(orders, std::ios::binary) << "start,duration,unit\n2024-03-15,3,weeks\n";
+    std::filesystem::permissions(orders, std::filesystem::perms(0640));
+    const auto run = RunShell("--batch '" + orders.string() + "' -o '" + orders.string() + "'");
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadWhole(orders), "start,duration,unit,delivery,status\n2024-03-15,3,weeks,\"April 5, 2024\",ok\n");
+    EXPECT_EQ(std::filesystem::status(orders).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(OutputFileRun, AFailedRunLeavesTheFileAsItWasAndNothingBeside)
+{
+    const auto orders = folder_ / "orders.csv";
+    const auto result = folder_ / "result.csv";
+    const std::string rows = "start,duration,unit\n2024-03-15,3,weeks\n2024-03-15,\"3,weeks\n";
+    std::ofstream(orders, std::ios::binary) << rows;
+    std::ofstream(result, std::ios::binary) << "last week's\n";
+    for (const auto& target : {orders, result}) {
+        const auto run = RunShell("--batch '" + orders.string() + "' --output='" + target.string() + "'");
+        EXPECT_EQ(run.exitCode, cli::kExitBadData);
+        EXPECT_NE(run.err.find("line 3: malformed CSV: a quoted field is not closed"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadWhole(orders), rows);
+    EXPECT_EQ(ReadWhole(result), "last week's\n");
+    EXPECT_EQ(Entries(), 2u);
+
+    const auto missing = RunShell("--batch '" + orders.string() + "' -o '" + (folder_ / "no" / "x.csv").string() + "'");
+    EXPECT_EQ(missing.exitCode, cli::kExitCannotCreate);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST_F(OutputFileRun, ARunEndedByASignalLeavesNothingBeside)
+{
+    const auto result = folder_ / "result.csv";
+    std::ofstream(result, std::ios::binary) << "last week's\n";
+    // The input stays open, so the run is still reading when it is ended.
+    const std::string command = "'" + std::string(KESTRUNE_CALC_PATH) + "' --batch -o '" + result.string() +
+                                "' < <(printf 'start,duration,unit\\n2024-03-15,1,d\\n'; sleep 2) & tool=\\$!; "
+                                "sleep 0.5; kill -TERM \\$tool; wait \\$tool";
+    // A background job of a script ignores SIGINT, and so does the tool then.
+    for (const char* signal : {"TERM", "HUP"}) {
+        SCOPED_TRACE(signal);
+        std::string withSignal = command;
+        withSignal.replace(withSignal.find("TERM"), 4, signal);
+        const int status = std::system(("bash -c \"" + withSignal + "\" >/dev/null").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 128 + (std::string(signal) == "TERM" ? SIGTERM : SIGHUP));
+        EXPECT_EQ(ReadWhole(result), "last week's\n");
+        EXPECT_EQ(Entries(), 1u);
+    }
+}
+
+TEST(CalcBinary, ArgumentsThatUsedToMisleadOrCrash)
+{
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* errExcerpt;
+    };
+    const std::string orders = "start,duration,unit\n2024-03-15,1,d\n";
+    const Case cases[] = {
+        {"--batch -- -orders.csv", cli::kExitOk, ""},
+        {"\"$(printf '\\001kestrune-calc argument 7')\" 1 days", cli::kExitUsage,
+         "START '\\x01kestrune-calc argument 7'"},
+        {"2024-03-15 \"$(printf '\\001kestrune-calc argument 99999999999999999999')\" days", cli::kExitEmpty,
+         "is not a number"},
+        {"--jobs abc --batch", cli::kExitUsage, "--jobs 'abc' is not a whole number from 1 to 256"},
+        {"--jobs 2 2024-03-15 1 days", cli::kExitUsage, "--jobs works only with --batch"},
+        {"--reason 2024-03-15 1 days", cli::kExitUsage, "--reason works only with --batch"},
+        {"-o x.csv 2024-03-15 1 days", cli::kExitUsage, "--output works only with --batch"},
+        {"--decimal-separator e 2024-03-15 1e5 days", cli::kExitUsage, "--decimal-separator 'e' is neither"},
+        {"--decimal-separator 1 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator '1' is neither"},
+        {"--decimal-separator - 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator '-' is neither"},
+        {"--decimal-separator ' ' 2024-03-15 1 days", cli::kExitUsage, "--decimal-separator ' ' is neither"},
+        {"--batch --delimiter : ", cli::kExitUsage, "--delimiter ':' is none of , ; tab |"},
+        {"--batch --jobs", cli::kExitUsage, "kestrune-calc: --jobs needs a value\n"},
+        {"--batch x.csv -o", cli::kExitUsage, "kestrune-calc: --output needs a value\n"},
+        {"--batch --unit fortnight", cli::kExitUsage, "--unit 'fortnight' is not one of"},
+        {"--batch --unit d --unit-column u", cli::kExitUsage, "--unit and --unit-column exclude each other"},
+        {"2000-01-01 -730120 days", cli::kExitEmpty, "the delivery date lies before January 1, 1"},
+    };
+    std::ofstream("-orders.csv", std::ios::binary) << orders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto run = RunShell(c.args, orders);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (*c.errExcerpt == '\0')
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
+    }
+    std::filesystem::remove("-orders.csv");
+}
+
+TEST(CalcBinary, ClosedStandardInputIsNamed)
+{
+    const auto errPath = std::filesystem::temp_directory_path() / ("kestrune-calc-closed-" + std::to_string(::getpid()));
+    const int status =
+        std::system(("'" + std::string(KESTRUNE_CALC_PATH) + "' --batch <&- >/dev/null 2>'" + errPath.string() + "'").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitNoInput);
+    EXPECT_EQ(ReadWhole(errPath), "kestrune-calc: cannot read the input: standard input is closed\n");
+    std::filesystem::remove(errPath);
+}
+
+// Rows enough for several parts of a file.
+std::string ManyRows(int rows, const std::string& row)
+{
+    std::string csv = "start,duration,unit\n";
+    for (int i = 0; i < rows; ++i)
+        csv += row;
+    return csv;
+}
+
+class ResourceLimits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#endif
+        path_ = std::filesystem::temp_directory_path() / ("kestrune-calc-limits-" + std::to_string(::getpid()));
+        std::ofstream(path_, std::ios::binary) << ManyRows(300'000, "2024-03-15,1,d\n");
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+    // The least address space, in KiB, the program loads in (its libraries
+    // decide it): found by halving, with --version.
+    static int LeastThatLoads()
+    {
+        int fails = 1000;
+        int loads = 4'000'000;
+        while (loads - fails > 250) {
+            const int middle = (fails + loads) / 2;
+            const std::string command = "bash -c \"ulimit -v " + std::to_string(middle) + "; exec '" +
+                                        std::string(KESTRUNE_CALC_PATH) + "' --version\" >/dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? loads : fails) = middle;
+        }
+        return loads;
+    }
+    // The tool on the file under a shell's limit.
+    ProcessRun RunUnder(const std::string& limit, const std::string& args, const std::string& as = "") const
+    {
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string tag = std::to_string(::getpid());
+        const auto outPath = dir / ("kestrune-calc-limited-out-" + tag);
+        const auto errPath = dir / ("kestrune-calc-limited-err-" + tag);
+        const std::string command = "(" + limit + "; exec " + as + " '" + std::string(KESTRUNE_CALC_PATH) + "' --batch '" +
+                                    path_.string() + "' " + args + ") >'" + outPath.string() + "' 2>'" +
+                                    errPath.string() + "'";
+        const int status = std::system(("bash -c \"" + command + "\"").c_str());
+        ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(outPath), ReadWhole(errPath)};
+        std::filesystem::remove(outPath);
+        std::filesystem::remove(errPath);
+        return run;
+    }
+    std::filesystem::path path_;
+};
+
+// Too little address space for 256 threads' stacks and parts: the run goes
+// on with the threads it got, and writes what one thread writes.
+TEST_F(ResourceLimits, TheThreadsTheSystemGrantsWriteWhatOneWrites)
+{
+    const ProcessRun one = RunUnder("true", "--reason");
+    ASSERT_EQ(one.exitCode, cli::kExitOk) << one.err;
+    const int least = LeastThatLoads();
+    // 256 threads' stacks alone take 2 GiB.
+    for (const std::string& limit : {"ulimit -v " + std::to_string(least + 80'000),
+                                     "ulimit -v " + std::to_string(least + 20'000)}) {
+        SCOPED_TRACE(limit);
+        const ProcessRun many = RunUnder(limit, "--reason --jobs 256");
+        EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
+        EXPECT_TRUE(many.out == one.out) << many.out.size() << " bytes against " << one.out.size();
+    }
+}
+
+// A process limit: no thread at all, or a few. It holds only for other users
+// than root, so root runs the tool as nobody.
+TEST_F(ResourceLimits, AProcessLimitLeavesTheThreadsItAllows)
+{
+    const ProcessRun one = RunUnder("true", "--reason");
+    ASSERT_EQ(one.exitCode, cli::kExitOk) << one.err;
+    const bool root = ::geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null && command -v prlimit >/dev/null") != 0)
+        GTEST_SKIP() << "as root this needs setpriv and prlimit";
+    for (const char* processes : {"1", "3"}) {
+        SCOPED_TRACE(processes);
+        const std::string limit = root ? std::string("true") : std::string("ulimit -u ") + processes;
+        const std::string as = root ? std::string("setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=") +
+                                          processes + " --"
+                                    : std::string();
+        const ProcessRun many = RunUnder(limit, "--reason --jobs 8", as);
+        EXPECT_EQ(many.exitCode, cli::kExitOk) << many.err;
+        EXPECT_TRUE(many.out == one.out) << many.out.size() << " bytes against " << one.out.size();
+    }
+}
+
+// Where not even one thread's buffers fit, the tool says why and exits 71;
+// it never aborts. Below the least limit the program cannot be loaded (127),
+// which is out of its hands.
+TEST_F(ResourceLimits, NoRoomAtAllIsTheSystemsRefusalNeverAnAbort)
+{
+    const int least = LeastThatLoads();
+    int limits = 0;
+    int refused = 0;
+    for (int kib = least - 1000; kib <= least + 8000; kib += 250, ++limits) {
+        SCOPED_TRACE(kib);
+        const ProcessRun run = RunUnder("ulimit -v " + std::to_string(kib), "--jobs 8");
+        EXPECT_TRUE(run.exitCode == cli::kExitOk || run.exitCode == cli::kExitOsError || run.exitCode == 127)
+            << run.exitCode << ": " << run.err;
+        if (run.exitCode == cli::kExitOsError) {
+            ++refused;
+            EXPECT_NE(run.err.find("Cannot allocate memory"), std::string::npos) << run.err;
+            EXPECT_TRUE(run.err.starts_with("kestrune-calc: ")) << run.err;
+        }
+    }
+    EXPECT_EQ(limits, 37);
+    EXPECT_GT(refused, 0) << "no limit tried was tight enough";
+}
+
+// Parts ahead of the writer are bounded whatever the number of threads: a
+// file of short rows, which grow the most, on 256 threads.
+TEST(CalcBinary, BytesInFlightAreBoundedWhateverTheJobs)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory would be measured";
+#endif
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto path = dir / ("kestrune-calc-short-rows-" + std::to_string(::getpid()));
+    const auto memoryPath = dir / ("kestrune-calc-short-rows-memory-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << ManyRows(3'000'000, "2024-03-15,1,d\n");  // 45 MB
+    const int status = std::system(("/usr/bin/time -q -f %M -o '" + memoryPath.string() + "' '" +
+                                    std::string(KESTRUNE_CALC_PATH) + "' --batch '" + path.string() +
+                                    "' --reason --jobs 256 >/dev/null")
+                                       .c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, cli::kExitOk);
+    const long peakKiB = std::atol(ReadWhole(memoryPath).c_str());
+    // 28 parts ahead, each about 4.5 MiB of output for 1 MiB of such rows;
+    // without the bound, 512 parts.
+    EXPECT_GT(peakKiB, 0);
+    EXPECT_LT(peakKiB, 256 * 1024);
+    std::filesystem::remove(path);
+    std::filesystem::remove(memoryPath);
+}
+
+// One line longer than any row may be: every part's search for a row start
+// stops within a row's reach, and the run stops at once.
+TEST(CalcBinary, AHugeLineStopsTheRunAtOnceWhateverTheJobs)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kestrune-calc-huge-line-" + std::to_string(::getpid()));
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "start,duration,unit\n2024-03-15,1,d\n";
+        const std::string chunk(1 << 20, 'x');
+        for (int i = 0; i < 200; ++i)
+            file << chunk;
+        file << "\n2024-03-15,2,d\n";
+    }
+    const auto run = RunShell("--batch '" + path.string() + "' --jobs 64");
+    EXPECT_EQ(run.exitCode, cli::kExitBadData);
+    EXPECT_EQ(run.err, "kestrune-calc: line 3: field too long: more than " + std::to_string(cli::kMaxFieldBytes) +
+                           " bytes\n");
+    EXPECT_EQ(run.out, "start,duration,unit,delivery,status\n2024-03-15,1,d,\"March 16, 2024\",ok\n");
+    std::filesystem::remove(path);
+}
+
+TEST(CalcBinary, HelpReadsAsAPersonWritesIt)
+{
+    const auto run = RunShell("--help");
+    EXPECT_EQ(run.exitCode, cli::kExitOk);
+    std::istringstream lines(run.out);
+    int lineCount = 0;
+    for (std::string line; std::getline(lines, line); ++lineCount)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GT(lineCount, 40);
+    for (const char* noise : {"UINT", ":{", "TEXT", "[1 - 256]", "REQUIRED"})
+        EXPECT_EQ(run.out.find(noise), std::string::npos) << noise;
+    for (const char* option : {"--date-style", "--delimiter", "--start-column", "--duration-column", "--unit-column",
+                               "--unit UNIT", "-o, --output FILE", "--jobs", "--reason", "--decimal-separator",
+                               "--format", "Examples:"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
 // Writes all of text to fd; false once the reader has gone away.
@@ -164,6 +571,19 @@ PipedRun RunPiped(const char* arg, const std::function<void(int fd)>& produce)
     for (const auto& path : {outPath, errPath, memoryPath})
         std::filesystem::remove(path);
     return piped;
+}
+
+TEST(CalcBinary, ARowOfEmptyFieldsStopsTheRunWithBoundedMemory)
+{
+    const auto piped = RunPiped("--batch", [](int fd) {
+        WriteAll(fd, "start,duration,unit\n2024-03-15,1,days\n" + std::string(cli::kMaxRowBytes - 2, ',') +
+                         "\n2024-03-15,2,days\n");
+    });
+    EXPECT_EQ(piped.run.exitCode, cli::kExitBadData);
+    EXPECT_EQ(piped.run.err, "kestrune-calc: line 3: row too wide: more than 65536 fields\n");
+    // 4 Mi fields' views would be 64 MiB.
+    EXPECT_GT(piped.peakMemoryKiB, 0);
+    EXPECT_LT(piped.peakMemoryKiB, 32 * 1024);
 }
 
 TEST(CalcBinary, HundredMegabyteFieldStopsTheRunWithBoundedMemory)

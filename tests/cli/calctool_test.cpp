@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +9,7 @@
 
 #include "cli/exitcodes.h"
 #include "casename.h"
+#include "kestrune_version.h"
 #include "toolrun.h"
 
 namespace cli {
@@ -37,7 +40,7 @@ TEST_P(ArgumentForms, PrintAndExitAsDocumented)
     else
         EXPECT_NE(run.err.find(c.errExcerpt), std::string::npos) << run.err;
     EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << "errors are short";
-    if (!run.err.empty() && run.err != "Floating point overflow.\n") {
+    if (!run.err.empty()) {
         EXPECT_TRUE(run.err.starts_with("kestrune-calc: ")) << run.err;
     }
 }
@@ -55,14 +58,14 @@ const ArgumentCase kArgumentCases[] = {
      "March 16, 2024\n", ""},
     {"duration typed with blanks", {"2024-03-15", " 3 ", "days"}, kExitOk, "March 18, 2024\n", ""},
     {"no unit", {"2024-03-15", "5", "none"}, kExitOk, "December 30, 1899\n", ""},
-    {"before year 1 is a text with the reason", {"2000-01-01", "-730120", "days"}, kExitOk, "?Month? 0, 0\n",
-     "lies before January 1, 1"},
+    {"before year 1 is a text with the reason and no success", {"2000-01-01", "-730120", "days"}, kExitEmpty,
+     "?Month? 0, 0\n", "lies before January 1, 1"},
     {"last day", {"9999-12-31", "0", "days"}, kExitOk, "December 31, 9999\n", ""},
     {"today is the injected date", {"today", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
     {"today in any case with blanks", {" Today ", "1", "w"}, kExitOk, "March 22, 2024\n", ""},
     {"iso format", {"--format", "iso", "2024-01-31", "1", "month"}, kExitOk, "2024-02-29\n", ""},
     {"iso format pads the year", {"--format=iso", "0001-01-01", "0", "d"}, kExitOk, "0001-01-01\n", ""},
-    {"iso format before year 1", {"--format", "iso", "2000-01-01", "-730120", "d"}, kExitOk, "0000-00-00\n",
+    {"iso format before year 1", {"--format", "iso", "2000-01-01", "-730120", "d"}, kExitEmpty, "0000-00-00\n",
      "before January 1, 1"},
     {"singular unit in capitals", {"2024-03-15", "1", "DAY"}, kExitOk, "March 16, 2024\n", ""},
     {"one-letter units", {"2024-03-15", "1", "Y"}, kExitOk, "March 15, 2025\n", ""},
@@ -89,10 +92,21 @@ const ArgumentCase kArgumentCases[] = {
     {"week product overflow", {"2024-03-15", "3e307", "weeks"}, kExitOverflow, "", "Floating point overflow."},
 
     {"impossible day", {"2024-02-30", "1", "days"}, kExitUsage, "", "'2024-02-30'"},
-    {"short month digits", {"2024-3-15", "1", "days"}, kExitUsage, "", "'2024-3-15'"},
+    {"short month digits", {"2024-3-5", "1", "days"}, kExitOk, "March 6, 2024\n", ""},
+    {"a time of midnight", {"2024-03-15T00:00:00", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"a time past midnight", {"2024-03-15 00:00:01", "1", "days"}, kExitUsage, "",
+     "START '2024-03-15 00:00:01' is not a date YYYY-MM-DD"},
+    {"today padded to ten characters", {"  today   ", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"dmy style", {"--date-style", "dmy", "15.03.2024", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"mdy style", {"--date-style=mdy", "03/15/2024", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"serial style", {"--date-style", "serial", "45366", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
+    {"dmy text in mdy style", {"--date-style", "mdy", "15.03.2024", "1", "days"}, kExitUsage, "",
+     "is not a date MM/DD/YYYY"},
+    {"unknown date style", {"--date-style", "ymd", "2024-03-15", "1", "days"}, kExitUsage, "",
+     "--date-style 'ymd' is none of iso, dmy, mdy, serial"},
     {"year 0", {"0000-01-01", "1", "days"}, kExitUsage, "", "'0000-01-01'"},
     {"five-digit year", {"10000-01-01", "1", "days"}, kExitUsage, "", "'10000-01-01'"},
-    {"slashes", {"2024/03/15", "1", "days"}, kExitUsage, "", "'2024/03/15'"},
+    {"slashes", {"2024/03/15", "1", "days"}, kExitOk, "March 16, 2024\n", ""},
     {"unknown unit", {"2024-03-15", "1", "fortnights"}, kExitUsage, "", "'fortnights'"},
     {"unit abbreviated otherwise", {"2024-03-15", "1", "wk"}, kExitUsage, "", "'wk'"},
     {"too few arguments", {"2024-03-15", "1"}, kExitUsage, "", "START DURATION UNIT"},
@@ -114,7 +128,7 @@ const ArgumentCase kArgumentCases[] = {
     {"batch file that cannot be opened", {"--batch=no/such.csv"}, kExitNoInput, "",
      "cannot open 'no/such.csv': No such file or directory"},
 
-    {"version from the build", {"--version"}, kExitOk, "kestrune-calc 1.0.0.3\n", ""},
+    {"version from the build", {"--version"}, kExitOk, "kestrune-calc " KESTRUNE_VERSION "\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentForms, ::testing::ValuesIn(kArgumentCases),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Names a table's cases after their readable names: GoogleTest takes only
 // letters, digits and "_" in a test name, so every other character becomes "_".
 #pragma once

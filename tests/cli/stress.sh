@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Streams a generated CSV of ROWS rows (default 10 million) through
 # kestrune-calc --batch, checks that exactly as many rows come out, each with
 # a status, and reports the tool's peak memory (/usr/bin/time -v), which must
@@ -33,7 +35,7 @@ generate | /usr/bin/time -v -o "$work/time" "$tool" --batch 2>"$work/err" |
     # Counts records, not lines: the quoted line break continues a record.
     { quotes += gsub(/"/, "\"") }
     quotes % 2 == 0 && records++ == 0 { if ($0 != "id,start,duration,unit,note,delivery,status") bad++; next }
-    quotes % 2 == 0 && $0 !~ /,(ok|empty|overflow|invalid)$/ { bad++ }
+    quotes % 2 == 0 && $0 !~ /,(ok|empty|overflow|range|invalid)$/ { bad++ }
     END { print records - 1, bad + 0 > out }'
 status=("${PIPESTATUS[@]}")
 set -e
@@ -43,7 +45,10 @@ peak_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
 
 echo "rows in: $rows, rows out: $out_rows, rows without a status: $bad_rows"
 echo "peak memory: ${peak_kib} KiB, ${seconds} s"
-[ "${status[1]}" -eq 0 ] || { echo "kestrune-calc exited with ${status[1]}:"; cat "$work/err"; exit 1; }
+# Rows without a date make the exit status 1, with their count.
+[ "${status[1]}" -eq 1 ] || { echo "kestrune-calc exited with ${status[1]}:"; cat "$work/err"; exit 1; }
+grep -q "^kestrune-calc: [0-9]* of $rows rows have no delivery date: " "$work/err" ||
+  { echo "no summary of the $rows rows:"; cat "$work/err"; exit 1; }
 [ "$out_rows" -eq "$rows" ] || { echo "row count differs"; exit 1; }
 [ "$bad_rows" -eq 0 ] || { echo "rows without a status"; exit 1; }
 [ "$peak_kib" -lt "$limit_kib" ] || { echo "peak memory above ${limit_kib} KiB"; exit 1; }

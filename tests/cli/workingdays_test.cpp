@@ -146,7 +146,10 @@ TEST(WorkingDayBatch, RowsInWorkingDaysBesideOtherUnits)
                              "4,2024-03-27,x,wd\n"
                              "5,2024-03-29,0,Working Day\n"
                              "6,9999-12-30,2,wd\n");
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_EQ(run.exitCode, kExitEmpty) << run.err;
+    EXPECT_EQ(run.err,
+              "kestrune-calc: 3 of 6 rows have no delivery date: 1 not a number, 1 shifted year outside 1 to 9999, "
+              "1 working days must be whole\n");
     EXPECT_EQ(run.out,
               "id,start,duration,unit,delivery,status,reason\n"
               "1,2024-03-27,3,workdays,\"April 3, 2024\",ok,\n"

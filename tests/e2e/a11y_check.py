@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 """Reads the calculator's accessibility tree over AT-SPI as a screen reader
 does: roles, names, states, the calendars' Table interface, and the event
 that announces a new delivery date. Run by a11y_e2e.sh with the program up.

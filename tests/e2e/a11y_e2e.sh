@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # The calculator as a screen reader sees it: the real program in Xvfb with a
 # private D-Bus session and its accessibility bus, its tree read over AT-SPI
 # by a11y_check.py. Exit 77 (skipped) when a tool is missing.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Started with standard input and error closed and without a runtime folder
 # (as from some launchers, cron or su), the calculator and the help viewer
 # still come up on the screen and the batch tool still does its work. A

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # F1 from a copy of the real program under a folder whose name is not UTF-8:
 # the help request names the help file beside that copy, byte for byte, and
 # never one in the working folder (a recorder stands in for the viewer); then

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Starts the real program in its own X server with a window manager and
 # watches it from outside, as a person would: the splash window appears, the
 # main window appears at least 5000 ms later with the splash gone, and "&Exit"

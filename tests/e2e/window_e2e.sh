@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Drives the real calculator in a real X server the way a person does: types a
 # duration, clicks a unit and "Copy Delivery Date", reads the clipboard from
 # outside the program, takes a screenshot, opens and closes the information

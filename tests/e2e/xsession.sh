@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Shared by the end-to-end scripts (source it): an X server and a window
 # manager of their own, every process they start ended by its PID on exit,
 # and the waits and window look-ups they use. Set KEEP_E2E=1 to see the logs.

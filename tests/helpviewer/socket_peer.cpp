@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The other end of a viewer's local socket, for tests that run it as another
 // user:
 //   socket_peer listen PATH LOG   listens at PATH (open to everyone), writes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // What the viewer accepts as a help file and reads for its pages: only a
 // regular file under the size cap, found in one pass over the text, within
 // the caps on nesting and sections, and images only from the help file's own

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The help viewer's window, its command line, the single-instance hand-over
 // to a running viewer, and the help file that ships with the calculator.
 #include "helpviewer/findbar.h"

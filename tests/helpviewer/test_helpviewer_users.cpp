@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The viewer's single-instance link against another user on the same
 // machine: that user can neither catch the requests nor send any. Needs two
 // user ids, so it runs as root and starts the other user's side with setpriv

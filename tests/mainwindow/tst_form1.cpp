@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The main window against its real widgets, with today injected as
 // 15 March 2024 and "." as the decimal separator.
 #include <QAccessible>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The main window under hostile input, through its real widgets: huge and
 // malformed texts pasted from the clipboard (with Ctrl+V and with the line
 // edit's own paste()), and the largest durations typed key by key. Today is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The month calendar control against a real widget: the program's writes and
 // their change notification, day selection by mouse and keys, read-only, the
 // grid's layout and painting, and failures raised by the change handler.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Checks an installed tree of the calculator: a `cmake --install` prefix or the
 # usr/ folder of the unpacked Debian package.
 #
@@ -18,12 +20,17 @@
 # installed program file's resource through the same platform layer the About
 # box uses (VERSION_QUERY, built from version_query.cpp).
 #
-#   check_installed_tree.sh PREFIX VERSION_QUERY VERSION
+# INSTALLED_AS is the prefix the files were installed for, which the manual
+# page names (/usr for the unpacked package); by default PREFIX itself.
+#
+#   check_installed_tree.sh PREFIX VERSION_QUERY VERSION [INSTALLED_AS]
 set -euo pipefail
 
-prefix=$(cd "${1:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}" && pwd -P)
-version_query=$(realpath "${2:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}")
-version=${3:?usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION}
+usage="usage: check_installed_tree.sh PREFIX VERSION_QUERY VERSION [INSTALLED_AS]"
+prefix=$(cd "${1:?$usage}" && pwd -P)
+version_query=$(realpath "${2:?$usage}")
+version=${3:?$usage}
+installed_as=${4:-$prefix}
 
 app_id=example.tervanis.kestrune
 program_dir=$prefix/lib/kestrune
@@ -92,6 +99,18 @@ exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop_file")
 if ! report=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
     problem "appstreamcli rejects the metainfo: $report"
 fi
+# The screenshot is installed where the metainfo says, at the size it
+# declares: 16:9, at least 620 pixels wide.
+screenshot=$prefix/share/kestrune/screenshot.png
+named_screenshot=$(xmllint --xpath 'string(/component/custom/value[@key="example.tervanis.kestrune::screenshot-file"])' "$metainfo")
+[ "$named_screenshot" = "$installed_as/share/kestrune/screenshot.png" ] ||
+    problem "the metainfo names the screenshot file '$named_screenshot'"
+declared=$(xmllint --xpath 'concat(string(/component/screenshots/screenshot[@type="default"]/image/@width), "x", string(/component/screenshots/screenshot[@type="default"]/image/@height))' "$metainfo")
+shot=$(identify -format '%m %wx%h' "$screenshot" 2>&1 | head -n1)
+shot_width=${declared%x*} shot_height=${declared#*x}
+[ "$shot" = "PNG $declared" ] || problem "the screenshot is '$shot', the metainfo declares $declared"
+((shot_width >= 620 && shot_width * 9 == shot_height * 16)) ||
+    problem "the screenshot's $declared is not 16:9 at 620 pixels wide or more"
 launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$metainfo")
 [ -f "$prefix/share/applications/$launchable" ] ||
     problem "the metainfo launches '$launchable', which is not installed"
@@ -139,6 +158,14 @@ for page in kestrune kestrune-calc; do
     sed -n '/^SEE ALSO/,$p' <<<"$rendered" | grep -qF "$other(1)" ||
         problem "the manual page $page(1) does not point to $other(1)"
 done
+# The window's page names the files where they were installed.
+named=$(zcat "$man_dir/kestrune.1.gz" | sed -n '/^\.SH FILES/,/^\.SH /s/^\.I //p')
+expected_files="$installed_as/lib/kestrune/kestrune
+$installed_as/bin/kestrune
+$installed_as/lib/kestrune/kestrune.hlp
+$installed_as/lib/kestrune/kestrune-help"
+[ "$named" = "$expected_files" ] ||
+    problem "the manual page's FILES section names '$(tr '\n' ' ' <<<"$named")', not the installed files"
 [ "$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$metainfo")" = "$version" ] ||
     problem "the metainfo's newest release is not $version"
 

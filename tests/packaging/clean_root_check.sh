@@ -1,77 +1,76 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
+#
 # Installs the Debian package into a clean root, as a user of a bare Debian
 # system would: a minimal root made by debootstrap, then
 # `apt-get install --no-install-recommends` of the package, so the package's
-# own Depends must bring everything the window needs. Starts the calculator
-# there (the root's libraries, plugins and fonts only, no runtime folder, a
-# bare environment) in an X server of its own and checks that its main window
-# appears and that Exit ends it with exit code 0; then removes the package and
-# checks that none of its files is left. Prints how long each phase took.
-# Needs root; nothing is kept between runs.
-#   clean_root_check.sh DEB [SCREENSHOT_FOLDER]
+# own Depends must bring everything the window needs. With --from, the
+# previous release's package is installed first and then upgraded: the new
+# version must be installed, no file of the old one left outside the new
+# file list, and the change log must keep the old entry. Starts the
+# calculator there (the root's libraries, plugins and fonts only, no runtime
+# folder, a bare environment) in an X server of its own and checks that its
+# main window appears and that Exit ends it with exit code 0; then purges the
+# package and checks that none of its files is left. Prints how long each
+# phase took. Needs root; nothing is kept between runs.
+#   clean_root_check.sh [--from PREVIOUS_DEB] DEB [SCREENSHOT_FOLDER]
 set -euo pipefail
 
-deb=$(realpath "${1:?usage: clean_root_check.sh DEB [SCREENSHOT_FOLDER]}")
+usage="usage: clean_root_check.sh [--from PREVIOUS_DEB] DEB [SCREENSHOT_FOLDER]"
+previous=
+if [ "${1:-}" = --from ]; then
+    previous=$(realpath "${2:?$usage}")
+    shift 2
+fi
+deb=$(realpath "${1:?$usage}")
 screenshots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: the clean root needs root (debootstrap, chroot, mount)"
-    exit 77
-fi
-missing=()
-for tool in debootstrap chroot mount Xvfb openbox xdotool xwininfo xprop setxkbmap import; do
-    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "SKIP: not installed: ${missing[*]}"
-    exit 77
-fi
-
-# The same release and archive as this machine's own packages.
-. /etc/os-release
-suite=$VERSION_CODENAME
-mirror=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' |
-         awk -v suite="$suite" '$1 == suite { print $2; exit }')
-[ -n "$mirror" ] || { echo "FAIL: no archive for $suite in this machine's apt sources" >&2; exit 1; }
+root_name="clean root"
+source "$here/debian_root.sh"
+need_root_tools Xvfb openbox xdotool xwininfo xprop setxkbmap import
 
 source "$here/../e2e/xsession.sh"
 # The root lies outside the X session's work folder, which is removed
 # wholesale: /proc must be unmounted from it first.
-root=$(mktemp -d)
-remove_root() {
-    if mountpoint -q "$root/proc"; then
-        umount "$root/proc" || { echo "FAIL: cannot unmount $root/proc; $root left" >&2; return; }
-    fi
-    rm -rf --one-file-system "$root"
-}
 trap 'finish_x_session; remove_root' EXIT
+make_root
 
-phase_started=$(now_ms)
-phase() {
-    local at
-    at=$(now_ms)
-    printf 'clean root: %-40s %6.1f s\n' "$1" "$(((at - phase_started) / 100))e-1"
-    phase_started=$at
+# Installs the package file $1 with apt-get, without recommends.
+install_package() {
+    local log
+    cp "$1" "$root/tmp/"
+    if ! log=$(in_root apt-get install -y -q --no-install-recommends "/tmp/$(basename "$1")" 2>&1); then
+        echo "$log" >&2
+        fail "apt-get could not install $(basename "$1") without recommends"
+    fi
+    installed=$(grep -c '^Setting up ' <<<"$log" || true)
 }
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
+installed_version() { in_root dpkg-query -W -f='${Version}' kestrune; }
 
-if ! log=$(debootstrap --variant=minbase "$suite" "$root" "$mirror" 2>&1); then
-    echo "$log" >&2
-    fail "debootstrap could not make the root"
+if [ -n "$previous" ]; then
+    install_package "$previous"
+    phase "apt-get install $(basename "$previous") ($installed packages)"
+    old_files=$(in_root dpkg-query -L kestrune | sort)
 fi
-phase "debootstrap --variant=minbase $suite"
-
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-cp "$deb" "$root/tmp/"
-package=/tmp/$(basename "$deb")
-if ! log=$(in_root apt-get update -q 2>&1 && in_root apt-get install -y -q --no-install-recommends "$package" 2>&1); then
-    echo "$log" >&2
-    fail "apt-get could not install the package without recommends"
+install_package "$deb"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(installed_version)" = "$version" ] || fail "kestrune $(installed_version) is installed, not $version"
+if [ -n "$previous" ]; then
+    phase "upgrade to $(basename "$deb") ($installed packages)"
+    # dpkg removes what the new version no longer holds; nothing of the
+    # old one may be left behind outside the new file list.
+    new_files=$(in_root dpkg-query -L kestrune | sort)
+    stale=$(comm -23 <(echo "$old_files") <(echo "$new_files") | while read -r path; do
+                [ -e "$root$path" ] && echo "$path"; done || true)
+    [ -z "$stale" ] || fail "the upgrade left files of the old version: $stale"
+    old_version=$(dpkg-deb -f "$previous" Version)
+    zcat "$root/usr/share/doc/kestrune/changelog.gz" | grep -q "^kestrune ($old_version)" ||
+        fail "the upgraded change log lost the entry of $old_version"
+    echo "clean root: upgraded from $old_version to $version; the change log keeps $old_version"
+else
+    phase "apt-get install ($installed packages)"
 fi
-installed=$(grep -c '^Setting up ' <<<"$log" || true)
-phase "apt-get install ($installed packages)"
 
 in_root dpkg-query -W -f='${Status}\n' qt6-qpa-plugins fonts-dejavu-core | grep -vx 'install ok installed' &&
     fail "the package's dependencies are not all installed"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # Installs the build with `cmake --install` into a temporary prefix and checks
 # the installed tree there (check_installed_tree.sh).
 #   installed_tree.sh BUILD_DIR VERSION_QUERY VERSION

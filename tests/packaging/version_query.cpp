@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // version_query FILE [KEY]: prints one value of a program file's version
 // resource, read through the platform layer as the About box reads it; KEY
 // defaults to the About box's own, the file version. Exits 1 when the file

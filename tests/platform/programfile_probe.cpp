@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Writes the bytes of its own program file's path, as the platform layer
 // finds it, to standard output; exits 1 when it cannot be found.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Closed standard streams are opened on /dev/null, open ones are left as
 // they are, and the next file opened never takes descriptors 0 to 2.
 #include "platform/standardstreams.h"

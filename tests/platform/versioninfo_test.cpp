@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 #include "platform/versioninfo.h"
 
 #include "platform/programfile.h"
 #include "testfiles.h"
+#include "kestrune_version.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +41,13 @@ std::string Read(const std::string& file, std::string_view key = kFileVersionPat
 
 TEST(VersionInfo, FixturesGiveVersionFailedLookUpOrNoResource)
 {
-    EXPECT_EQ(Read(KESTRUNE_FIXTURE_E4), "found \"1.0.0.3\"");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_E4), "found \"" KESTRUNE_VERSION "\"");
     EXPECT_EQ(Read(KESTRUNE_FIXTURE_B0), "no value");
     EXPECT_EQ(Read(KESTRUNE_FIXTURE_B0, "\\StringFileInfo\\040904B0\\FileVersion"),
-              "found \"1.0.0.3\"");
+              "found \"" KESTRUNE_VERSION "\"");
     EXPECT_EQ(Read(KESTRUNE_FIXTURE_E4, "\\StringFileInfo\\040904E4\\NoSuchKey"), "no value");
     EXPECT_EQ(Read(KESTRUNE_FIXTURE_NONE), "no resource");
-    EXPECT_EQ(Read(KESTRUNE_FIXTURE_BARE), "found \"1.0.0.3\"");
+    EXPECT_EQ(Read(KESTRUNE_FIXTURE_BARE), "found \"" KESTRUNE_VERSION "\"");
 }
 
 TEST(VersionInfo, LookUpGivesAPointerIntoTheBufferAndTheTextsLength)
@@ -60,8 +63,8 @@ TEST(VersionInfo, LookUpGivesAPointerIntoTheBufferAndTheTextsLength)
     const char* text = static_cast<const char*>(value);
     EXPECT_GE(text, reinterpret_cast<const char*>(buffer.data()));
     EXPECT_LE(text + length, reinterpret_cast<const char*>(buffer.data() + buffer.size()));
-    EXPECT_STREQ(text, "1.0.0.3");
-    EXPECT_EQ(length, 8u);
+    EXPECT_STREQ(text, KESTRUNE_VERSION);
+    EXPECT_EQ(length, sizeof KESTRUNE_VERSION);
 }
 
 TEST(VersionInfo, ResourceCarriesTheWholeStringTable)
@@ -69,7 +72,7 @@ TEST(VersionInfo, ResourceCarriesTheWholeStringTable)
     const std::pair<const char*, const char*> table[] = {
         {"CompanyName", "Tervanis Inc."},
         {"FileDescription", "Kestrune Date Calculator"},
-        {"FileVersion", "1.0.0.3"},
+        {"FileVersion", KESTRUNE_VERSION},
         {"InternalName", "Kestrune Date Calculator"},
         {"LegalCopyright", ""},
         {"LegalTrademarks", "Kestrune is a trademark of Tervanis Inc."},
@@ -123,7 +126,7 @@ TEST(VersionInfo, RunningProgramReadsItsOwnFile)
     ASSERT_TRUE(self);
     EXPECT_EQ(std::filesystem::path(*self).filename(), "platform_tests");
     // The build adds the program's resource to this test program too.
-    EXPECT_EQ(Read(*self), "found \"1.0.0.3\"");
+    EXPECT_EQ(Read(*self), "found \"" KESTRUNE_VERSION "\"");
 }
 
 TEST(VersionInfo, WhatIsNotAReadableProgramFileHasNoResource)

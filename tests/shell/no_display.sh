@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tervanis Inc.
+# SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 # The program started where no X server answers: a start-up failure reported
 # on standard error with exit code 1, not an abort.
 # Usage: no_display.sh PROGRAM

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The About box: the version text read from a program file, its keys, and
 // where it reopens.
 #include <QLabel>
@@ -9,6 +11,7 @@
 
 #include "shell/about.h"
 #include "tests/support/recordingapplication.h"
+#include "kestrune_version.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ void AboutBoxTest::versionText_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("text");
-    QTest::newRow("the 040904E4 table") << KESTRUNE_FIXTURE_040904E4 << "FileVersion 1.0.0.3";
+    QTest::newRow("the 040904E4 table") << KESTRUNE_FIXTURE_040904E4 << "FileVersion " KESTRUNE_VERSION;
     QTest::newRow("strings under 040904B0 only") << KESTRUNE_FIXTURE_040904B0 << "Version";
     QTest::newRow("no version resource") << KESTRUNE_FIXTURE_NONE << "No FileVersionInfo found";
     QTest::newRow("no such file") << "/nonexistent/kestrune" << "No FileVersionInfo found";
@@ -161,7 +164,7 @@ void AboutBoxTest::reopensWhereItWasClosed()
     box.open();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.pos(), moved);
-    QCOMPARE(box.Version->text(), QStringLiteral("FileVersion 1.0.0.3"));
+    QCOMPARE(box.Version->text(), QStringLiteral("FileVersion " KESTRUNE_VERSION));
 }
 
 QTEST_MAIN(AboutBoxTest)

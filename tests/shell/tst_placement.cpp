@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Where the windows open: centred, but with the caption on the screen's free
 // area also when the window is larger than the screen. ctest runs this at
 // QT_SCALE_FACTOR=2 on the offscreen platform's 800 x 600 screen, which

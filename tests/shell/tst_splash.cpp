@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The splash's hold: its passes over the tick counter, across the counter's
 // wrap, and a splash that the user closes while the hold runs.
 #include <QElapsedTimer>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Start-up as a whole: the order of its steps, the first calculation before
 // the main window shows, the exit code after "&Exit", and the last-resort
 // report of a failure outside every handler.
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/application.h"
+#include "kestrune_version.h"
 #include "mainwindow/form1.h"
 #include "shell/startup.h"
 #include "tests/support/recordingapplication.h"
@@ -144,7 +147,7 @@ void StartupTest::stepsInOrder()
     QVERIFY(NoSplashLeft());
     QVERIFY(!forms.Form1->isVisible());
     QVERIFY(!forms.AboutBox->isVisible());
-    QCOMPARE(forms.AboutBox->Version->text(), QStringLiteral("FileVersion 1.0.0.3"));
+    QCOMPARE(forms.AboutBox->Version->text(), QStringLiteral("FileVersion " KESTRUNE_VERSION));
     QVERIFY(app_->reports.isEmpty());
 }
 

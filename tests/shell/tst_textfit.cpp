@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Every text of every window, measured against the box it is drawn in and
 // found in the pixels it is painted with, in the face the program picks from
 // the fonts installed. ctest runs this once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // An application object for the Qt test programs: its error report and its
 // help viewer record what reaches them, where the program would open a modal
 // box or start the viewer. Each test makes its own.

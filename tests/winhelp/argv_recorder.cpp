@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Stands in for the help viewer: writes its arguments, each ended by a NUL
 // byte, to the file that KESTRUNE_TEST_RECORD names. When KESTRUNE_TEST_RELEASE
 // names a file, it first waits (ten seconds at most) until that file exists,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // The help call starts the program named kestrune-help beside the running
 // program file. Here that is a recorder that writes down the arguments it got.
 #include "platform/winhelp.h"

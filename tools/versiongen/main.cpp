@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // versiongen: writes the version resource described by a description file
 // (see versionwriter.h for its lines; the layout: platform/versionformat.h)
 // into a file of its own, which the build then adds to a program file as a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 // Builds the program file's version resource: a tree of blocks, written out
 // in the layout of platform/versionformat.h.
 #pragma once

@@ -1,0 +1,185 @@
+// SPDX-FileCopyrightText: 2026 Tervanis Inc.
+// SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
+#include "cli/datestyle.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "cli/toolinput.h"
+
+namespace cli {
+
+namespace {
+
+// Beyond every serial of the calendar's range, either side.
+constexpr long long kSerialSaturation = 100'000'000;
+
+// Reads a date's text from left to right.
+class DateScan {
+public:
+    explicit DateScan(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return at_ == text_.size(); }
+    bool isDigitNext() const { return !atEnd() && text_[at_] >= '0' && text_[at_] <= '9'; }
+    // A run of fewest to most digits, and no digit right after it.
+    std::optional<unsigned> number(std::size_t fewest, std::size_t most)
+    {
+        unsigned value = 0;  // [0, 10^most), most <= 9
+        std::size_t count = 0;
+        while (isDigitNext() && count < most) {
+            value = value * 10 + static_cast<unsigned>(text_[at_++] - '0');
+            ++count;
+        }
+        if (count < fewest || isDigitNext())
+            return std::nullopt;
+        return value;
+    }
+    bool take(char c)
+    {
+        if (atEnd() || text_[at_] != c)
+            return false;
+        ++at_;
+        return true;
+    }
+    // One of the separators, taken; '\0' when none is next.
+    char takeOneOf(std::string_view separators)
+    {
+        if (atEnd() || separators.find(text_[at_]) == std::string_view::npos)
+            return '\0';
+        return text_[at_++];
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// What is left after the date: nothing, or a time of exactly midnight after
+// a blank or a T: 0:00, 00:00, 00:00:00, 00:00:00.000.
+bool EndsAtMidnight(DateScan& scan)
+{
+    if (scan.atEnd())
+        return true;
+    if (!scan.take(' ') && !scan.take('T'))
+        return false;
+    const auto isZero = [](std::optional<unsigned> value) { return value && *value == 0; };
+    if (!isZero(scan.number(1, 2)) || !scan.take(':') || !isZero(scan.number(2, 2)))
+        return false;
+    if (scan.take(':')) {
+        if (!isZero(scan.number(2, 2)))
+            return false;
+        if ((scan.take('.') || scan.take(',')) && !isZero(scan.number(1, 9)))
+            return false;
+    }
+    return scan.atEnd();
+}
+
+std::optional<datelogic::CalendarDate> Composed(std::optional<unsigned> year, std::optional<unsigned> month,
+                                                std::optional<unsigned> day)
+{
+    // Each has at most four digits, so it fits the calendar's 16 bits.
+    if (!year || !month || !day)
+        return std::nullopt;
+    const auto y = static_cast<std::uint16_t>(*year);
+    const auto m = static_cast<std::uint16_t>(*month);
+    const auto d = static_cast<std::uint16_t>(*day);
+    if (!datelogic::IsComposable(y, m, d))
+        return std::nullopt;
+    return datelogic::CalendarDate{y, m, d};
+}
+
+std::optional<datelogic::CalendarDate> ParseIso(std::string_view text)
+{
+    DateScan scan(text);
+    const std::optional<unsigned> year = scan.number(4, 4);
+    std::optional<unsigned> month;
+    std::optional<unsigned> day;
+    if (const char separator = scan.takeOneOf("-/"); separator != '\0') {
+        month = scan.number(1, 2);
+        if (!scan.take(separator))
+            return std::nullopt;
+        day = scan.number(1, 2);
+    } else {
+        // number(4, 4) stops before a fifth digit: YYYYMMDD reads on.
+        DateScan compact(text);
+        const std::optional<unsigned> all = compact.number(8, 8);
+        if (!all)
+            return std::nullopt;
+        scan = compact;
+        return EndsAtMidnight(scan) ? Composed(*all / 10000, *all / 100 % 100, *all % 100) : std::nullopt;
+    }
+    if (!EndsAtMidnight(scan))
+        return std::nullopt;
+    return Composed(year, month, day);
+}
+
+std::optional<datelogic::CalendarDate> ParseDayMonthYear(std::string_view text, bool monthFirst)
+{
+    DateScan scan(text);
+    const std::optional<unsigned> first = scan.number(1, 2);
+    const char separator = scan.takeOneOf("./-");
+    if (separator == '\0')
+        return std::nullopt;
+    const std::optional<unsigned> second = scan.number(1, 2);
+    if (!scan.take(separator))
+        return std::nullopt;
+    const std::optional<unsigned> year = scan.number(4, 4);
+    if (!EndsAtMidnight(scan))
+        return std::nullopt;
+    return monthFirst ? Composed(year, first, second) : Composed(year, second, first);
+}
+
+std::optional<datelogic::CalendarDate> ParseSerial(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty())
+        return std::nullopt;
+    long long days = 0;  // [0, 10^8]: saturates past the last day's 2958465
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        days = std::min(days * 10 + (c - '0'), kSerialSaturation);
+    }
+    const long long serial = negative ? -days : days;
+    if (serial < static_cast<long long>(datelogic::kFirstDay) || serial > static_cast<long long>(datelogic::kLastDay))
+        return std::nullopt;
+    return datelogic::DecomposeDate(static_cast<datelogic::DateValue>(serial));
+}
+
+}  // namespace
+
+std::optional<DateStyle> DateStyleNamed(std::string_view name)
+{
+    if (name == "iso")
+        return DateStyle::kIso;
+    if (name == "dmy")
+        return DateStyle::kDayMonthYear;
+    if (name == "mdy")
+        return DateStyle::kMonthDayYear;
+    if (name == "serial")
+        return DateStyle::kSerial;
+    return std::nullopt;
+}
+
+std::optional<datelogic::CalendarDate> ParseStartIn(DateStyle style, std::string_view text,
+                                                    datelogic::CalendarDate today)
+{
+    text = TrimBlanks(text);
+    if (EqualsIgnoringCase(text, "today"))
+        return today;
+    switch (style) {
+    case DateStyle::kIso:
+        return ParseIso(text);
+    case DateStyle::kDayMonthYear:
+        return ParseDayMonthYear(text, false);
+    case DateStyle::kMonthDayYear:
+        return ParseDayMonthYear(text, true);
+    case DateStyle::kSerial:
+        return ParseSerial(text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace cli
