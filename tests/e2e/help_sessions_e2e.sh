@@ -19,10 +19,8 @@ export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb
 # A second X server beside the session's own.
 start_x_session
 first=$DISPLAY
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display2" 2>"$work/xvfb2.log" &
-started+=($!)
-wait_for 100 test -s "$work/display2" || fail "the second Xvfb did not start"
-second=":$(head -n1 "$work/display2")"
+start_xvfb 1024x768 xvfb2
+second=$x_display
 
 # Viewers on display $1 with the window titled as the help file.
 viewers_on() { DISPLAY=$1 xdotool search --onlyvisible --name "^$help_title\$" 2>/dev/null | wc -l; }

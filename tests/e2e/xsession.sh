@@ -80,14 +80,25 @@ start_on_fixed_day() {
     started+=("$program_pid")
 }
 
-# Xvfb on a free display (it writes the number once it accepts connections),
-# a US keyboard, and openbox for frames, centring and focus. $1: the screen's
-# size, 1280x1024 unless given.
-start_x_session() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# An X server of its own on a free display, with a screen of size $1 (as
+# 1280x1024) and its log in $work/$2.log; sets x_display (":N"). -displayfd
+# picks the number and writes it once the server accepts connections.
+# -noreset: by default the server resets whenever its last client leaves and
+# drops a client that is connecting at that moment, so a window manager or a
+# program started while a one-shot tool (setxkbmap, xprop, xdotool) ends
+# would sometimes fail to open the display; under load that is common.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/$2.display" 2>"$work/$2.log" &
     started+=($!)
-    wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    wait_for 100 test -s "$work/$2.display" || fail "Xvfb ($2) did not start"
+    x_display=":$(head -n1 "$work/$2.display")"
+}
+
+# Xvfb on a free display, a US keyboard, and openbox for frames, centring and
+# focus. $1: the screen's size, 1280x1024 unless given.
+start_x_session() {
+    start_xvfb "${1:-1280x1024}" xvfb
+    export DISPLAY=$x_display
     setxkbmap -layout us
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     started+=($!)
