@@ -4,8 +4,10 @@
 #
 # Builds the package of the release before the current one from the git
 # history, for the upgrade check: the release is the second in NEWS, its
-# commit the newest one whose version is that release (read from NEWS, or
-# from project() in CMakeLists.txt before NEWS existed). The commit's files,
+# commit the newest one committed on or before that release's day whose
+# version is that release (read from NEWS, or from project() in
+# CMakeLists.txt before NEWS existed); later commits with the same version
+# are work towards the next release, not the release. The commit's files,
 # from `git archive`, are built with that commit's own scripts/package.sh in
 # OUTPUT. Prints the package's path.
 #   previous_release.sh OUTPUT
@@ -16,6 +18,7 @@ cd "$here"
 
 previous=$(sed -n 's/^Version \([0-9.]*\), [0-9-]*$/\1/p' NEWS | sed -n 2p)
 [ -n "$previous" ] || { echo "previous_release.sh: NEWS lists one release only" >&2; exit 1; }
+released=$(sed -n 's/^Version [0-9.]*, \([0-9-]*\)$/\1/p' NEWS | sed -n 2p)
 version_at() {
     if git cat-file -e "$1:NEWS" 2>/dev/null; then
         git show "$1:NEWS" | sed -n 's/^Version \([0-9.]*\), [0-9-]*$/\1/p' | head -n1
@@ -24,7 +27,7 @@ version_at() {
     fi
 }
 commit=
-for candidate in $(git rev-list HEAD); do
+for candidate in $(git rev-list --before="$released 23:59:59 +0000" HEAD); do
     if [ "$(version_at "$candidate")" = "$previous" ]; then
         commit=$candidate
         break
