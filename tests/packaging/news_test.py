@@ -3,14 +3,14 @@
 # SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 """scripts/news.py on small release histories: what it reads from a good one,
 what it makes of it, and the faults it refuses, each with its message."""
-import importlib.util
 import pathlib
+import sys
 import unittest
 
-SCRIPT = pathlib.Path(__file__).resolve().parent.parent.parent / "scripts" / "news.py"
-spec = importlib.util.spec_from_file_location("news", SCRIPT)
-news = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(news)
+# scripts/ is no package: the script is imported from its folder.
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent.parent / "scripts"))
+import news  # noqa: E402
 
 GOOD = """Title
 =====
