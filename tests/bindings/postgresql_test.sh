@@ -17,17 +17,8 @@ python=/usr/bin/python3
 . "$here/pgserver.sh"
 pg_start "$pg_config" "$module" "$control" "$sql"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-# kestrune-calc --batch: exit status 1 says some rows have no delivery date,
-# which the random rows always include.
-calc() {
-    local status=0
-    "$tool" --batch --reason "$@" 2>/dev/null || status=$?
-    [ "$status" -le 1 ] || fail "kestrune-calc --batch $* exited with $status"
-}
+# shellcheck source=toolrows.sh
+. "$here/toolrows.sh"
 psql_at() { "${pg_psql[@]}" -A -t "$@"; }
 
 psql_at -c "CREATE EXTENSION kestrune;"

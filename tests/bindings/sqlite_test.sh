@@ -17,17 +17,8 @@ command -v sqlite3 >/dev/null || { echo "SKIP: not installed: sqlite3"; exit 77;
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-# kestrune-calc --batch: exit status 1 says some rows have no delivery date,
-# which the random rows always include.
-calc() {
-    local status=0
-    "$tool" --batch --reason "$@" 2>/dev/null || status=$?
-    [ "$status" -le 1 ] || fail "kestrune-calc --batch $* exited with $status"
-}
+# shellcheck source=toolrows.sh
+. "$here/toolrows.sh"
 sql() { sqlite3 -batch -bail "$work/rows.db" ".load $extension" "$@"; }
 
 expected='2024-02-29|February 29, 2024|ok
