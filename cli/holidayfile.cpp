@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cli/csvsplitter.h"
+#include "cli/enginecalendar.h"
 #include "cli/icalholidays.h"
 #include "cli/messages.h"
 #include "cli/toolinput.h"
@@ -18,21 +19,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// A date YYYY-MM-DD of the years 1 to 9999, blanks around it dropped.
-std::optional<datelogic::CalendarDate> ParseHolidayDate(std::string_view text)
-{
-    // "today" would give the null date handed in: it names no holiday.
-    const std::optional<datelogic::CalendarDate> date = ParseStart(text, datelogic::CalendarDate{});
-    if (!date || date->isNull())
-        return std::nullopt;
-    return date;
-}
-
-std::string NotADate(std::string_view text)
-{
-    return QuoteForMessage(text) + " is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31";
-}
 
 // Walks text line by line; a line's CR before its LF is not part of it.
 class Lines {
@@ -74,7 +60,7 @@ HolidayReading ParsePlainList(std::string_view text)
             continue;
         const std::optional<datelogic::CalendarDate> date = ParseHolidayDate(entry);
         if (!date) {
-            reading.fault = HolidayFault{lines.number(), NotADate(entry)};
+            reading.fault = HolidayFault{lines.number(), NotAHolidayDate(entry)};
             return reading;
         }
         reading.dates.push_back(*date);
@@ -123,7 +109,7 @@ HolidayReading ParseCsv(std::string_view text)
         const std::string_view field = record.fields[*dateColumn];
         const std::optional<datelogic::CalendarDate> date = ParseHolidayDate(field);
         if (!date) {
-            reading.fault = HolidayFault{recordLine, NotADate(field)};
+            reading.fault = HolidayFault{recordLine, NotAHolidayDate(field)};
             return reading;
         }
         reading.dates.push_back(*date);

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "cli/enginecalendar.h"
 #include "cli/exitcodes.h"
 #include "cli/holidayfile.h"
-#include "cli/messages.h"
 
 namespace cli {
 
@@ -16,19 +16,13 @@ WorkingDaySetup SetUpWorkingDays(const std::optional<std::string>& weekendText,
     WorkingDaySetup setup;
     datelogic::WeekendDays weekend = datelogic::WeekendDays::SaturdaySunday();
     if (weekendText) {
-        const std::optional<datelogic::WeekendDays> parsed = datelogic::ParseWeekendDays(*weekendText);
-        if (!parsed) {
-            setup.error = "--weekend " + QuoteForMessage(*weekendText) +
-                          " is not a list of days (sat,sun), none, or seven 0 and 1 from Monday (0000011)";
+        const WeekendReading reading = ReadWeekend(*weekendText);
+        if (!reading.fault.empty()) {
+            setup.error = "--weekend " + reading.fault;
             setup.exitCode = kExitUsage;
             return setup;
         }
-        if (parsed->bits() == datelogic::WeekendDays::kAllDays) {
-            setup.error = "--weekend " + QuoteForMessage(*weekendText) + " leaves no working day";
-            setup.exitCode = kExitUsage;
-            return setup;
-        }
-        weekend = *parsed;
+        weekend = reading.weekend;
     }
     std::vector<datelogic::CalendarDate> holidays;
     if (holidaysPath) {

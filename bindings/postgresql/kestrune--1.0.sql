@@ -2,8 +2,12 @@
 -- SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 --
 -- The delivery date of a start and a duration in a unit (days, weeks, months,
--- years, d, w, m, y in any letter case, or none), as kestrune-calc gives it.
--- A row without a delivery date gives NULL; NULL in gives NULL out.
+-- years, d, w, m, y in any letter case, none, or workdays), as kestrune-calc
+-- gives it. A row without a delivery date gives NULL; NULL in gives NULL out.
+-- Working days skip Saturday and Sunday, or with two more arguments the
+-- weekend (as kestrune-calc's --weekend takes it: 'sat,sun', 'fri,sat',
+-- 'none', '0000011') and the holidays (a date[]; NULL elements are none). A
+-- weekend or holiday that cannot be used is an error of the query.
 
 \echo Use "CREATE EXTENSION kestrune" to load this file. \quit
 
@@ -28,9 +32,46 @@ CREATE FUNCTION kestrune_delivery_status(start date, duration numeric, unit text
 CREATE FUNCTION kestrune_delivery_status(start date, duration double precision, unit text) RETURNS text
     AS 'MODULE_PATHNAME', 'kestrune_delivery_status_by_double' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
+CREATE FUNCTION kestrune_delivery(start date, duration text, unit text, weekend text, holidays date[])
+    RETURNS date LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_by_text_in_calendar';
+CREATE FUNCTION kestrune_delivery(start date, duration numeric, unit text, weekend text, holidays date[])
+    RETURNS date LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_by_numeric_in_calendar';
+CREATE FUNCTION kestrune_delivery(start date, duration double precision, unit text, weekend text, holidays date[])
+    RETURNS date LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_by_double_in_calendar';
+
+CREATE FUNCTION kestrune_delivery_text(start date, duration text, unit text, weekend text, holidays date[])
+    RETURNS text LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_text_by_text_in_calendar';
+CREATE FUNCTION kestrune_delivery_text(start date, duration numeric, unit text, weekend text, holidays date[])
+    RETURNS text LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_text_by_numeric_in_calendar';
+CREATE FUNCTION kestrune_delivery_text(start date, duration double precision, unit text, weekend text, holidays date[])
+    RETURNS text LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_text_by_double_in_calendar';
+
+CREATE FUNCTION kestrune_delivery_status(start date, duration text, unit text, weekend text, holidays date[])
+    RETURNS text LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_status_by_text_in_calendar';
+CREATE FUNCTION kestrune_delivery_status(start date, duration numeric, unit text, weekend text, holidays date[])
+    RETURNS text LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_status_by_numeric_in_calendar';
+CREATE FUNCTION kestrune_delivery_status(start date, duration double precision, unit text,
+                                         weekend text, holidays date[])
+    RETURNS text LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE
+    AS 'MODULE_PATHNAME', 'kestrune_delivery_status_by_double_in_calendar';
 COMMENT ON FUNCTION kestrune_delivery(date, text, text) IS
     'The delivery date, or NULL when the row has none';
 COMMENT ON FUNCTION kestrune_delivery_text(date, text, text) IS
     'The delivery date as the calculator writes it ("April 5, 2024"), or NULL';
 COMMENT ON FUNCTION kestrune_delivery_status(date, text, text) IS
     'The status word of the row as kestrune-calc reports it (ok, empty, overflow, range, invalid)';
+COMMENT ON FUNCTION kestrune_delivery(date, text, text, text, date[]) IS
+    'The delivery date, working days counted by the weekend (''fri,sat'', ''0000011'', ''none'') '
+    'and the holidays, or NULL when the row has none';
+COMMENT ON FUNCTION kestrune_delivery_text(date, text, text, text, date[]) IS
+    'The delivery date as the calculator writes it, working days counted by the weekend and the holidays, or NULL';
+COMMENT ON FUNCTION kestrune_delivery_status(date, text, text, text, date[]) IS
+    'The status word of the row, working days counted by the weekend and the holidays';

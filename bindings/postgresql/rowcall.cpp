@@ -4,16 +4,84 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
 
+#include "cli/enginecalendar.h"
 #include "cli/enginerow.h"
 
 static_assert(datelogic::DateText::kCapacity <= sizeof(KestruneRow::text));
 
-extern "C" void kestrune_evaluate_row(int32_t start, const char* duration, size_t durationLength, const char* unit,
-                                      size_t unitLength, KestruneRow* row)
+struct KestruneCalendar {
+    datelogic::WorkingDayCalendar calendar;
+};
+
+namespace {
+
+// Copies as much of message as error holds, NUL-terminated.
+void CopyMessage(std::string_view message, char* error, size_t capacity)
 {
-    const cli::RowOutcome outcome = cli::EvaluateEngineRow(cli::DayNumberStart{start, cli::kPostgresEpochOffset},
-                                                           {duration, durationLength}, {unit, unitLength});
+    if (capacity == 0)
+        return;
+    const size_t length = std::min(message.size(), capacity - 1);
+    std::memcpy(error, message.data(), length);
+    error[length] = '\0';
+}
+
+}  // namespace
+
+// Nothing may throw past this C boundary: the server's error handling would
+// not unwind C++ frames.
+extern "C" KestruneCalendarFault kestrune_calendar_create(const char* weekend, size_t weekendLength,
+                                                          const int32_t* holidays, size_t holidayCount,
+                                                          KestruneCalendar** calendar, size_t* badHoliday,
+                                                          char* error, size_t errorCapacity)
+{
+    try {
+        std::vector<datelogic::CalendarDate> dates;
+        dates.reserve(holidayCount);
+        for (size_t i = 0; i < holidayCount; ++i) {
+            const std::optional<datelogic::CalendarDate> date =
+                cli::HolidayOfDayNumber(holidays[i], cli::kPostgresEpochOffset);
+            if (!date) {
+                *badHoliday = i;
+                return KESTRUNE_CALENDAR_BAD_HOLIDAY;
+            }
+            dates.push_back(*date);
+        }
+        cli::EngineCalendar built = cli::EngineCalendarOf({weekend, weekendLength}, dates);
+        if (!built.calendar) {
+            CopyMessage(built.error, error, errorCapacity);
+            return KESTRUNE_CALENDAR_BAD_WEEKEND;
+        }
+        *calendar = new KestruneCalendar{std::move(*built.calendar)};
+        return KESTRUNE_CALENDAR_BUILT;
+    } catch (const std::bad_alloc&) {
+        return KESTRUNE_CALENDAR_NO_MEMORY;
+    }
+}
+
+extern "C" void kestrune_calendar_free(KestruneCalendar* calendar)
+{
+    delete calendar;
+}
+
+extern "C" void kestrune_holiday_fault(const char* holidayText, char* error, size_t errorCapacity)
+{
+    try {
+        CopyMessage(cli::HolidayArgumentFault(holidayText), error, errorCapacity);
+    } catch (const std::bad_alloc&) {
+        CopyMessage("holidays: a date is outside 0001-01-01 to 9999-12-31", error, errorCapacity);
+    }
+}
+
+extern "C" void kestrune_evaluate_row(int32_t start, const char* duration, size_t durationLength, const char* unit,
+                                      size_t unitLength, const KestruneCalendar* calendar, KestruneRow* row)
+{
+    const cli::RowOutcome outcome =
+        cli::EvaluateEngineRow(cli::DayNumberStart{start, cli::kPostgresEpochOffset}, {duration, durationLength},
+                               {unit, unitLength}, calendar ? calendar->calendar : cli::DefaultWorkingDays());
     const std::string_view status = cli::StatusName(outcome.status);
     row->status = status.data();
     row->status_length = status.size();

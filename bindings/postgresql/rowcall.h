@@ -29,10 +29,39 @@ typedef struct KestruneRow {
     char text[32];
 } KestruneRow;
 
+/* A working-day calendar: a weekend and holidays, built once and used for
+ * many rows. */
+typedef struct KestruneCalendar KestruneCalendar;
+
+typedef enum KestruneCalendarFault {
+    KESTRUNE_CALENDAR_BUILT,
+    /* The weekend cannot be read or leaves no working day: error holds the
+     * message. */
+    KESTRUNE_CALENDAR_BAD_WEEKEND,
+    /* holidays[*bad_holiday] is no date of the years 1 to 9999: the caller
+     * writes it as text and asks kestrune_holiday_fault for the message. */
+    KESTRUNE_CALENDAR_BAD_HOLIDAY,
+    KESTRUNE_CALENDAR_NO_MEMORY
+} KestruneCalendarFault;
+
+/* The weekend as the text kestrune-calc's --weekend takes, the holidays as
+ * dates (days after 1 January 2000) in any order, repeats allowed. *calendar
+ * is set only when the answer is KESTRUNE_CALENDAR_BUILT; error has room for
+ * error_capacity bytes and is NUL-terminated. */
+KestruneCalendarFault kestrune_calendar_create(const char *weekend, size_t weekend_length, const int32_t *holidays,
+                                               size_t holiday_count, KestruneCalendar **calendar, size_t *bad_holiday,
+                                               char *error, size_t error_capacity);
+void kestrune_calendar_free(KestruneCalendar *calendar);
+
+/* The message for a holiday that is no date of the years 1 to 9999, given its
+ * text, NUL-terminated in error. */
+void kestrune_holiday_fault(const char *holiday_text, char *error, size_t error_capacity);
+
 /* Any date the server holds is taken, infinities included: one outside the
- * years 1 to 9999 is an invalid start. */
+ * years 1 to 9999 is an invalid start. Working days count by calendar; NULL
+ * is Saturday and Sunday off, no holidays. */
 void kestrune_evaluate_row(int32_t start, const char *duration, size_t duration_length, const char *unit,
-                           size_t unit_length, KestruneRow *row);
+                           size_t unit_length, const KestruneCalendar *calendar, KestruneRow *row);
 
 /* The text a double duration is read as; out has room for 32 characters.
  * Returns the length. */

@@ -7,6 +7,10 @@
 //
 // Missing values are answers: None, NaT and NaN in any argument give no date
 // (None, NaT) and no status (None), as pandas means them.
+//
+// Working days skip Saturday and Sunday, or the weekend and holidays given as
+// the keywords weekend= and holidays=; a weekend or holiday that cannot be
+// used is a ValueError, in kestrune-calc's words for the same fault.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -20,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/enginecalendar.h"
 #include "cli/enginerow.h"
 
 namespace py = pybind11;
@@ -95,18 +100,20 @@ Cell UnitCell(const py::handle& value, KeptObjects& kept)
 
 // A row whose values are all present: a number is read as its text.
 template <class Start>
-cli::RowOutcome EvaluatePresent(Start start, const Cell& duration, const Cell& unit)
+cli::RowOutcome EvaluatePresent(Start start, const Cell& duration, const Cell& unit,
+                                const datelogic::WorkingDayCalendar& workingDays)
 {
     switch (duration.kind) {
     case Cell::Kind::kReal:
-        return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.real).view(), unit.text);
+        return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.real).view(), unit.text, workingDays);
     case Cell::Kind::kInteger:
-        return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.integer).view(), unit.text);
+        return cli::EvaluateEngineRow(start, cli::NumberDurationText(duration.integer).view(), unit.text,
+                                      workingDays);
     case Cell::Kind::kText:
     case Cell::Kind::kMissing:
         break;
     }
-    return cli::EvaluateEngineRow(start, duration.text, unit.text);
+    return cli::EvaluateEngineRow(start, duration.text, unit.text, workingDays);
 }
 
 bool AnyMissing(const Cell& duration, const Cell& unit)
@@ -115,17 +122,75 @@ bool AnyMissing(const Cell& duration, const Cell& unit)
 }
 
 // The outcome of one row of the arrays, or none when a value is missing.
-std::optional<cli::RowOutcome> Evaluate(cli::DayNumberStart start, const Cell& duration, const Cell& unit)
+std::optional<cli::RowOutcome> Evaluate(cli::DayNumberStart start, const Cell& duration, const Cell& unit,
+                                        const datelogic::WorkingDayCalendar& workingDays)
 {
     if (start.days == kNaT || AnyMissing(duration, unit))
         return std::nullopt;
-    return EvaluatePresent(start, duration, unit);
+    return EvaluatePresent(start, duration, unit, workingDays);
+}
+
+// --- The working-day calendar ------------------------------------------------
+
+// The holidays of one datetime64 array: NaT is no holiday.
+void AddHolidayArray(const py::handle& values, std::vector<datelogic::CalendarDate>& dates)
+{
+    const py::array days = py::module_::import("numpy").attr("asarray")(values, "datetime64[D]");
+    if (days.ndim() > 1)
+        throw py::value_error("holidays: the array of dates must have one dimension");
+    const py::object flat = days.attr("ravel")();
+    const auto counts = flat.attr("view")("int64").cast<Int64Array>();
+    for (py::ssize_t i = 0; i < counts.size(); ++i) {
+        if (counts.data()[i] == kNaT)
+            continue;
+        const std::optional<datelogic::CalendarDate> date =
+            cli::HolidayOfDayNumber(counts.data()[i], cli::kUnixEpochOffset);
+        if (!date)
+            throw py::value_error(cli::HolidayArgumentFault(std::string(py::str(flat[py::int_(i)]))));
+        dates.push_back(*date);
+    }
+}
+
+// weekend as --weekend takes it; holidays a datetime64 array (a pandas Series
+// of timestamps too) or any iterable of datetime.date, datetime.datetime or
+// numpy.datetime64, where None and NaT are no holidays.
+datelogic::WorkingDayCalendar CalendarOf(std::string_view weekend, const py::handle& holidays)
+{
+    std::vector<datelogic::CalendarDate> dates;
+    if (py::hasattr(holidays, "dtype") && py::str(holidays.attr("dtype").attr("kind")).cast<std::string>() == "M") {
+        AddHolidayArray(holidays, dates);
+    } else {
+        if (PyUnicode_Check(holidays.ptr()) || PyBytes_Check(holidays.ptr()))
+            throw py::type_error("holidays is an iterable of dates, not a text");
+        const py::object datetime64 = py::module_::import("numpy").attr("datetime64");
+        for (const py::handle holiday : py::iter(holidays)) {
+            // NaT is never equal to itself, and pandas' passes for a datetime.
+            if (holiday.is_none() || holiday.not_equal(holiday))
+                continue;
+            if (PyDate_Check(holiday.ptr())) {
+                dates.push_back({static_cast<std::uint16_t>(PyDateTime_GET_YEAR(holiday.ptr())),
+                                 static_cast<std::uint16_t>(PyDateTime_GET_MONTH(holiday.ptr())),
+                                 static_cast<std::uint16_t>(PyDateTime_GET_DAY(holiday.ptr()))});
+            } else if (py::isinstance(holiday, datetime64)) {
+                AddHolidayArray(py::make_tuple(holiday), dates);
+            } else {
+                throw py::type_error("a holiday is a datetime.date or a numpy.datetime64, not " +
+                                     std::string(py::str(py::type::handle_of(holiday).attr("__name__"))));
+            }
+        }
+    }
+    cli::EngineCalendar built = cli::EngineCalendarOf(weekend, dates);
+    if (!built.calendar)
+        throw py::value_error(built.error);
+    return std::move(*built.calendar);
 }
 
 // --- One row -----------------------------------------------------------------
 
-std::optional<cli::RowOutcome> EvaluateOne(const py::handle& start, const py::handle& duration, const py::handle& unit)
+std::optional<cli::RowOutcome> EvaluateOne(const py::handle& start, const py::handle& duration, const py::handle& unit,
+                                           std::string_view weekend, const py::handle& holidays)
 {
+    const datelogic::WorkingDayCalendar workingDays = CalendarOf(weekend, holidays);
     if (start.is_none())
         return std::nullopt;
     if (!PyDate_Check(start.ptr()))
@@ -139,29 +204,32 @@ std::optional<cli::RowOutcome> EvaluateOne(const py::handle& start, const py::ha
     const datelogic::CalendarDate date{static_cast<std::uint16_t>(PyDateTime_GET_YEAR(start.ptr())),
                                        static_cast<std::uint16_t>(PyDateTime_GET_MONTH(start.ptr())),
                                        static_cast<std::uint16_t>(PyDateTime_GET_DAY(start.ptr()))};
-    return EvaluatePresent(date, durationCell, unitCell);
+    return EvaluatePresent(date, durationCell, unitCell, workingDays);
 }
 
-py::object Delivery(const py::handle& start, const py::handle& duration, const py::handle& unit)
+py::object Delivery(const py::handle& start, const py::handle& duration, const py::handle& unit,
+                    std::string_view weekend, const py::handle& holidays)
 {
-    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit);
+    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit, weekend, holidays);
     const std::optional<datelogic::CalendarDate> date = outcome ? cli::DeliveryDateOf(*outcome) : std::nullopt;
     if (!date)
         return py::none();
     return py::reinterpret_steal<py::object>(PyDate_FromDate(date->year, date->month, date->day));
 }
 
-py::object DeliveryText(const py::handle& start, const py::handle& duration, const py::handle& unit)
+py::object DeliveryText(const py::handle& start, const py::handle& duration, const py::handle& unit,
+                        std::string_view weekend, const py::handle& holidays)
 {
-    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit);
+    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit, weekend, holidays);
     if (!outcome || !outcome->hasText())
         return py::none();
     return py::str(std::string(outcome->text().view()));
 }
 
-py::object DeliveryStatus(const py::handle& start, const py::handle& duration, const py::handle& unit)
+py::object DeliveryStatus(const py::handle& start, const py::handle& duration, const py::handle& unit,
+                          std::string_view weekend, const py::handle& holidays)
 {
-    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit);
+    const std::optional<cli::RowOutcome> outcome = EvaluateOne(start, duration, unit, weekend, holidays);
     if (!outcome)
         return py::none();
     return py::str(std::string(cli::StatusName(outcome->status)));
@@ -253,8 +321,10 @@ constexpr StatusCode kNoStatus = 0;
 
 StatusCode CodeOf(cli::DeliveryStatus status) { return static_cast<StatusCode>(static_cast<std::size_t>(status) + 1); }
 
-py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, const py::handle& units)
+py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, const py::handle& units,
+                        std::string_view weekend, const py::handle& holidays)
 {
+    const datelogic::WorkingDayCalendar workingDays = CalendarOf(weekend, holidays);
     const py::module_ numpy = py::module_::import("numpy");
     const py::array startDates = numpy.attr("asarray")(starts, "datetime64[D]");
     if (startDates.ndim() != 1)
@@ -281,7 +351,7 @@ py::tuple DeliveryArray(const py::handle& starts, const py::handle& durations, c
         const py::gil_scoped_release released;
         for (std::size_t i = first; i < last; ++i) {
             const std::optional<cli::RowOutcome> outcome =
-                Evaluate({in[i], cli::kUnixEpochOffset}, durationColumn.at(i), unitColumn.at(i));
+                Evaluate({in[i], cli::kUnixEpochOffset}, durationColumn.at(i), unitColumn.at(i), workingDays);
             codes[i] = outcome ? CodeOf(outcome->status) : kNoStatus;
             out[i] = outcome ? cli::DeliveryDayNumberOf(*outcome, cli::kUnixEpochOffset).value_or(kNaT) : kNaT;
         }
@@ -310,17 +380,26 @@ PYBIND11_MODULE(kestrune, module)
     module.doc() =
         "Delivery dates by the Kestrune date rules, as kestrune-calc gives them: a start date plus a duration "
         "(a str with '.' as the decimal separator, an int or a float) in a unit (days, weeks, months, years, "
-        "d, w, m, y in any letter case, or none).";
-    module.def("delivery", &Delivery, py::arg("start"), py::arg("duration"), py::arg("unit"),
-               "The delivery date (datetime.date), or None when the row has none.");
+        "d, w, m, y in any letter case, none, or workdays).\n\n"
+        "Working days skip Saturday and Sunday unless the keywords say otherwise: weekend as kestrune-calc's "
+        "--weekend takes it ('sat,sun', 'fri,sat', 'none', or seven 0 and 1 from Monday such as '0000011'), "
+        "holidays any iterable of datetime.date or a NumPy datetime64 array (None and NaT are no holiday). "
+        "A weekend or holiday that cannot be used raises ValueError.";
+    const auto weekend = py::arg("weekend") = "sat,sun";
+    const auto holidays = py::arg("holidays") = py::tuple();
+    module.def("delivery", &Delivery, py::arg("start"), py::arg("duration"), py::arg("unit"), py::kw_only(),
+               weekend, holidays, "The delivery date (datetime.date), or None when the row has none.");
     module.def("delivery_text", &DeliveryText, py::arg("start"), py::arg("duration"), py::arg("unit"),
+               py::kw_only(), weekend, holidays,
                "The delivery date as the calculator writes it ('April 5, 2024'), or None.");
     module.def("delivery_status", &DeliveryStatus, py::arg("start"), py::arg("duration"), py::arg("unit"),
+               py::kw_only(), weekend, holidays,
                "kestrune-calc's status word for the row: ok, empty, overflow, range or invalid (None when a value "
                "is missing).");
     module.def("delivery_array", &DeliveryArray, py::arg("starts"), py::arg("durations"), py::arg("units"),
+               py::kw_only(), weekend, holidays,
                "Over whole arrays (or pandas Series): starts as datetime64[D] (or what NumPy converts to it), "
                "durations as str, int or float values, units as one str or an array. Returns (dates, statuses): "
                "a datetime64[D] array with NaT where there is no date, and an object array of status words with "
-               "None where a value is missing.");
+               "None where a value is missing. The weekend and holidays are read once for all the rows.");
 }

@@ -7,10 +7,20 @@
 // word. The start is YYYY-MM-DD text; the duration text, an integer or a
 // real; the unit text. A row without a delivery date gives NULL, and so does
 // a NULL argument. Load it with `.load PATH/kestrune` or load_extension().
+//
+// Each also takes the working days' weekend and holidays as two more
+// arguments: the weekend as kestrune-calc's --weekend takes it ('fri,sat',
+// '0000011', 'none'), the holidays as one text of YYYY-MM-DD dates separated
+// by commas (what group_concat gives), '' for none. A weekend or holiday that
+// cannot be used is an error of the statement, not a row without a date.
 #include <sqlite3ext.h>
 
+#include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 
+#include "cli/enginecalendar.h"
 #include "cli/enginerow.h"
 
 SQLITE_EXTENSION_INIT1
@@ -23,20 +33,62 @@ std::string_view TextOf(sqlite3_value* value)
     return {bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(value))};
 }
 
-// The row's outcome, or none when an argument is NULL.
-std::optional<cli::RowOutcome> Evaluate(sqlite3_value** argv)
+// The row's outcome in a calendar; its arguments are not NULL.
+cli::RowOutcome Evaluate(sqlite3_value** argv, const datelogic::WorkingDayCalendar& workingDays)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
-            return std::nullopt;
-    }
     // A real is read from its shortest exact text: SQLite's own text of it
     // keeps only 15 digits.
     if (sqlite3_value_type(argv[1]) == SQLITE_FLOAT) {
         const cli::NumberDurationText duration(sqlite3_value_double(argv[1]));
-        return cli::EvaluateEngineRow(TextOf(argv[0]), duration.view(), TextOf(argv[2]));
+        return cli::EvaluateEngineRow(TextOf(argv[0]), duration.view(), TextOf(argv[2]), workingDays);
     }
-    return cli::EvaluateEngineRow(TextOf(argv[0]), TextOf(argv[1]), TextOf(argv[2]));
+    return cli::EvaluateEngineRow(TextOf(argv[0]), TextOf(argv[1]), TextOf(argv[2]), workingDays);
+}
+
+// A calendar with the argument texts it was built from. SQLite keeps it
+// beside the holidays argument while that argument is constant; the texts
+// are compared all the same, since the weekend argument may change.
+struct CachedCalendar {
+    std::string weekend;
+    std::string holidays;
+    datelogic::WorkingDayCalendar calendar;
+};
+constexpr int kHolidaysArgument = 4;
+
+void DeleteCalendar(void* calendar)
+{
+    delete static_cast<CachedCalendar*>(calendar);
+}
+
+using Answer = void (*)(sqlite3_context*, const cli::RowOutcome&);
+
+// A row's answer through one of the Answer functions below; NULL when an
+// argument is NULL.
+void Call(sqlite3_context* context, int argc, sqlite3_value** argv, Answer answer)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(context);
+    }
+    if (argc == 3)
+        return answer(context, Evaluate(argv, cli::DefaultWorkingDays()));
+    try {
+        const std::string_view weekend = TextOf(argv[3]);
+        const std::string_view holidays = TextOf(argv[kHolidaysArgument]);
+        const auto* cached = static_cast<const CachedCalendar*>(sqlite3_get_auxdata(context, kHolidaysArgument));
+        if (cached && cached->weekend == weekend && cached->holidays == holidays)
+            return answer(context, Evaluate(argv, cached->calendar));
+        cli::EngineCalendar built = cli::EngineCalendarOfList(weekend, holidays);
+        if (!built.calendar)
+            return sqlite3_result_error(context, built.error.data(), static_cast<int>(built.error.size()));
+        auto fresh = std::make_unique<CachedCalendar>(
+            CachedCalendar{std::string(weekend), std::string(holidays), std::move(*built.calendar)});
+        answer(context, Evaluate(argv, fresh->calendar));
+        // Last: SQLite may delete the calendar before this call returns.
+        sqlite3_set_auxdata(context, kHolidaysArgument, fresh.release(), DeleteCalendar);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 void ResultText(sqlite3_context* context, std::string_view text)
@@ -44,28 +96,38 @@ void ResultText(sqlite3_context* context, std::string_view text)
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-void Delivery(sqlite3_context* context, int, sqlite3_value** argv)
+void DeliveryAnswer(sqlite3_context* context, const cli::RowOutcome& outcome)
 {
-    const std::optional<cli::RowOutcome> outcome = Evaluate(argv);
-    if (!outcome || !cli::DeliveryDateOf(*outcome))
+    if (!cli::DeliveryDateOf(outcome))
         return sqlite3_result_null(context);
-    ResultText(context, cli::IsoDeliveryDate(*outcome).view());
+    ResultText(context, cli::IsoDeliveryDate(outcome).view());
 }
 
-void DeliveryText(sqlite3_context* context, int, sqlite3_value** argv)
+void DeliveryTextAnswer(sqlite3_context* context, const cli::RowOutcome& outcome)
 {
-    const std::optional<cli::RowOutcome> outcome = Evaluate(argv);
-    if (!outcome || !outcome->hasText())
+    if (!outcome.hasText())
         return sqlite3_result_null(context);
-    ResultText(context, outcome->text().view());
+    ResultText(context, outcome.text().view());
 }
 
-void DeliveryStatus(sqlite3_context* context, int, sqlite3_value** argv)
+void DeliveryStatusAnswer(sqlite3_context* context, const cli::RowOutcome& outcome)
 {
-    const std::optional<cli::RowOutcome> outcome = Evaluate(argv);
-    if (!outcome)
-        return sqlite3_result_null(context);
-    ResultText(context, cli::StatusName(outcome->status));
+    ResultText(context, cli::StatusName(outcome.status));
+}
+
+void Delivery(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    Call(context, argc, argv, DeliveryAnswer);
+}
+
+void DeliveryText(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    Call(context, argc, argv, DeliveryTextAnswer);
+}
+
+void DeliveryStatus(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    Call(context, argc, argv, DeliveryStatusAnswer);
 }
 
 }  // namespace
@@ -83,9 +145,13 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_kestrune_init(sqli
         {"kestrune_delivery_status", DeliveryStatus},
     };
     for (const auto& [name, function] : functions) {
-        const int rc = sqlite3_create_function_v2(db, name, 3, kFlags, nullptr, function, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return rc;
+        // Three arguments, or five with the weekend and the holidays.
+        for (const int arguments : {3, 5}) {
+            const int rc =
+                sqlite3_create_function_v2(db, name, arguments, kFlags, nullptr, function, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                return rc;
+        }
     }
     return SQLITE_OK;
 }
