@@ -6,7 +6,10 @@
 # a few rows whose answers are known, NULL in and out, then ROWS random rows
 # (default 100 000) through each of the three duration types compared with
 # kestrune-calc's output for the same rows, and EXPLAIN showing the function
-# run by parallel workers.
+# run by parallel workers. Then the working days' weekend and holiday
+# arguments: known rows, the argument faults, and ROWS / 5 rows mostly in
+# working days through three weekends with a holiday list, compared with
+# kestrune-calc --weekend --holidays.
 #   postgresql_test.sh PG_CONFIG MODULE CONTROL SQL KESTRUNE_CALC [ROWS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -73,15 +76,117 @@ for duration in duration number real; do
     "$python" "$here/compare_rows.py" "$pg_work/iso.csv" "$pg_work/text.csv" "$rows" "PostgreSQL, $duration as duration"
 done
 
-# The planner may hand the function to parallel workers, and does.
-plan=$(psql_at -c "SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0;
-    SET parallel_tuple_cost = 0; SET min_parallel_table_scan_size = 0;
-    EXPLAIN (ANALYZE, VERBOSE, COSTS OFF)
-    SELECT count(*) FROM rows WHERE kestrune_delivery_status(start, duration, unit) = 'ok';")
-grep -Eq 'Workers Launched: [1-9]' <<<"$plan" || fail "no parallel workers launched:
+# The planner may hand the functions to parallel workers, and does: the
+# five-argument form too, its calendar built in each worker.
+parallel_setup="SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0;
+    SET parallel_tuple_cost = 0; SET min_parallel_table_scan_size = 0;"
+for call in "kestrune_delivery_status(start, duration, unit)" \
+            "kestrune_delivery_status(start, duration, unit, 'fri,sat', '{2024-03-17,NULL}')"; do
+    plan=$(psql_at -c "$parallel_setup EXPLAIN (ANALYZE, VERBOSE, COSTS OFF)
+        SELECT count(*) FROM rows WHERE $call = 'ok';")
+    grep -Eq 'Workers Launched: [1-9]' <<<"$plan" || fail "no parallel workers launched for $call:
 $plan"
-grep -A3 'Parallel Seq Scan' <<<"$plan" | grep -q 'Filter: (kestrune_delivery_status(' ||
-    fail "the workers' scan does not run the function:
+    grep -A3 'Parallel Seq Scan' <<<"$plan" | grep -q 'Filter: (kestrune_delivery_status(' ||
+        fail "the workers' scan does not run $call:
 $plan"
-echo "PostgreSQL: the workers' scan runs kestrune_delivery_status ($(grep -o 'Workers Launched: [0-9]*' <<<"$plan"))"
+    echo "PostgreSQL: the workers' scan runs $call ($(grep -o 'Workers Launched: [0-9]*' <<<"$plan"))"
+done
+
+# --- The weekend and holiday arguments ---------------------------------------
+
+# Without them working days skip Saturday and Sunday; with 'sat,sun' and no
+# holidays every row gives what it gave before.
+differ=$(psql_at -c "SELECT count(*) FROM rows
+    WHERE (kestrune_delivery(start, duration, unit), kestrune_delivery_text(start, real, unit),
+           kestrune_delivery_status(start, number, unit))
+          IS DISTINCT FROM (kestrune_delivery(start, duration, unit, 'sat,sun', '{}'),
+                            kestrune_delivery_text(start, real, unit, 'sat,sun', '{}'),
+                            kestrune_delivery_status(start, number, unit, 'sat,sun', '{}'));")
+[ "$differ" = 0 ] || fail "the default weekend and no holidays change $differ of $rows rows"
+
+# Known rows, the weekend and holidays changing from row to row, so that a
+# calendar kept from one row for the next would show: Thursday 14 March 2024
+# plus one working day is the Sunday with Friday and Saturday off, the Monday
+# when that Sunday is a holiday (the NULL element is none), the Friday by
+# default; other units count every day whatever the weekend.
+expected='2024-03-17|March 17, 2024|ok
+2024-03-18|March 18, 2024|ok
+2024-03-15|March 15, 2024|ok
+2024-03-17|March 17, 2024|ok
+2024-03-19|March 19, 2024|ok
+2024-02-29|February 29, 2024|ok
+2024-03-15|March 15, 2024|ok
+||invalid
+||'
+got=$(psql_at -c "SET DateStyle = ISO;
+  SELECT kestrune_delivery(s, d, u, w, h), kestrune_delivery_text(s, d::float8, u, w, h),
+         kestrune_delivery_status(s, d::numeric, u, w, h)
+  FROM (VALUES (1, date '2024-03-14', '1', 'wd', 'fri,sat', '{}'::date[]),
+               (2, date '2024-03-14', '1', 'wd', 'fri,sat', '{2024-03-17,NULL}'),
+               (3, date '2024-03-14', '1', 'wd', 'sat,sun', '{}'),
+               (4, date '2024-03-14', '1', 'wd', '0000110', '{}'),
+               (5, date '2024-03-14', '1', 'wd', 'none', '{2024-03-17,2024-03-15,2024-03-16,2024-03-18,2024-03-15}'),
+               (6, date '2024-01-31', '1', 'months', 'fri,sat', '{2024-02-29}'),
+               (7, date '2024-03-14', '1', 'days', 'none', '{2024-03-15}'),
+               (8, date '2024-03-14', '1.5', 'wd', 'fri,sat', '{}'),
+               (9, date '2024-03-14', '1', 'wd', 'fri,sat', NULL)) AS t(n, s, d, u, w, h)
+  ORDER BY n;")
+[ "$got" = "$expected" ] || fail "known rows with a weekend and holidays: got
+$got
+expected
+$expected"
+
+# A weekend or holiday that cannot be used is an error of the query, in
+# kestrune-calc's words, with SQLSTATE 22023 (invalid_parameter_value).
+checked=0
+while IFS='|' read -r weekend holidays message; do
+    if out=$("${pg_psql[@]}" -A -t -v VERBOSITY=verbose \
+                 -c "SELECT kestrune_delivery(date '2024-03-14', '1', 'wd', '$weekend', '$holidays');" 2>&1); then
+        fail "weekend '$weekend', holidays '$holidays' gave no error: $out"
+    fi
+    grep -qF "ERROR:  22023: $message" <<<"$out" || fail "weekend '$weekend', holidays '$holidays': $out"
+    checked=$((checked + 1))
+done <<'CASES'
+weekends|{}|weekend 'weekends' is not a list of days (sat,sun), none, or seven 0 and 1 from Monday (0000011)
+0000012|{}|weekend '0000012' is not a list of days
+1111111|{}|weekend '1111111' leaves no working day
+mon,tue,wed,thu,fri,sat,sun|{}|weekend 'mon,tue,wed,thu,fri,sat,sun' leaves no working day
+sat,sun|{2024-12-25,infinity}|holidays: 'infinity' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31
+sat,sun|{-infinity}|holidays: '-infinity' is not a date YYYY-MM-DD
+sat,sun|{10000-01-01}|holidays: '10000-01-01' is not a date YYYY-MM-DD
+sat,sun|{0001-12-31 BC}|holidays: '0001-12-31 BC' is not a date YYYY-MM-DD
+sat,sun|{{2024-12-25},{2024-12-26}}|holidays: the array of dates must have one dimension
+CASES
+[ "$checked" = 9 ] || fail "$checked argument faults checked, not 9"
+
+# Random rows, mostly in working days, with the holidays of a table (a NULL
+# among them) through three weekends, each with another duration type.
+work_rows=$((rows / 5))
+"$python" "$here/random_rows.py" "$work_rows" --seed 31 --units workdays >"$pg_work/workrows.csv"
+"$python" "$here/random_rows.py" 300 --seed 31 --holidays >"$pg_work/holidays.txt"
+psql_at -c "CREATE TABLE workrows (id serial, start date, duration text, unit text, number numeric, real float8);
+            CREATE TABLE holidays (day date);"
+psql_at -c "COPY workrows (start, duration, unit, number, real)
+             FROM STDIN (FORMAT csv, HEADER, FORCE_NOT_NULL (duration, unit));" <"$pg_work/workrows.csv"
+psql_at -c "COPY holidays FROM STDIN;" <"$pg_work/holidays.txt"
+psql_at -c "INSERT INTO holidays VALUES (NULL);"
+for case in "fri,sat duration" "0010001 number" "none real"; do
+    read -r weekend duration <<<"$case"
+    calendar="'$weekend', (SELECT array_agg(day) FROM holidays)"
+    # The holidays must matter: they move many of the rows' dates.
+    moved=$(psql_at -c "SELECT count(*) FROM workrows
+        WHERE kestrune_delivery(start, $duration, unit, $calendar)
+              IS DISTINCT FROM kestrune_delivery(start, $duration, unit, '$weekend', '{}');")
+    [ "$moved" -ge $((work_rows / 20)) ] || fail "the holidays move only $moved of $work_rows rows"
+    psql_at -c "SET DateStyle = ISO; COPY (
+        SELECT start::text AS start, $duration::text AS duration, unit,
+               kestrune_delivery(start, $duration, unit, $calendar) AS got_delivery,
+               kestrune_delivery_text(start, $duration, unit, $calendar) AS got_text,
+               kestrune_delivery_status(start, $duration, unit, $calendar) AS got_status
+        FROM workrows ORDER BY id) TO STDOUT (FORMAT csv, HEADER, NULL '\\N');" >"$pg_work/answers.csv"
+    calc --format iso --weekend "$weekend" --holidays "$pg_work/holidays.txt" "$pg_work/answers.csv" >"$pg_work/iso.csv"
+    calc --format text --weekend "$weekend" --holidays "$pg_work/holidays.txt" "$pg_work/answers.csv" >"$pg_work/text.csv"
+    "$python" "$here/compare_rows.py" "$pg_work/iso.csv" "$pg_work/text.csv" "$work_rows" \
+        "PostgreSQL, weekend $weekend, $duration as duration, holidays moving $moved rows" ok,empty,invalid
+done
 echo "PASS"

@@ -7,17 +7,24 @@ exponents, texts that are not numbers, the ends of the date range and the
 shifts' limits. number holds a numeric literal, real a double's text, for the
 engines' number overloads.
 
-  random_rows.py COUNT [--seed N] [--starts sql|text|iso]
+  random_rows.py COUNT [--seed N] [--starts sql|text|iso] [--units all|workdays]
+  random_rows.py COUNT --holidays [--seed N]
 
 Starts are dates an SQL date column holds (sql, the default: years 1 to 9999,
 a few beyond and the infinities); text adds texts that are no date at all
 ("2024-02-30", blanks), for engines that take the start as text; iso gives
-dates of the years 1 to 9999 alone, as NumPy reads them."""
+dates of the years 1 to 9999 alone, as NumPy reads them. --units workdays
+makes most rows working days, with whole numbers mostly (in number too).
+
+With --holidays it writes COUNT holiday dates instead, one a line, as
+kestrune-calc's --holidays reads them: most where most starts lie, some near
+the ends of the range and the two ends themselves, a few repeated."""
 import argparse
 import csv
 import random
 import sys
 
+WORKDAY_UNITS = ["workdays", "wd", "business days", "working day", "Workday"]
 UNITS = ["d", "day", "days", "w", "week", "weeks", "m", "month", "months", "y", "year", "years", "none",
          "workdays", "wd", "business days"]
 NOT_UNITS = ["", "fortnight", "dayss", "mo", "yr", "1", "days,", "month s"]
@@ -80,13 +87,34 @@ def random_duration(rng):
     return random_number(rng)
 
 
-def random_unit(rng):
+def random_unit(rng, units):
     if rng.random() < 0.05:
         return rng.choice(NOT_UNITS)
-    unit = "".join(c.upper() if rng.random() < 0.15 else c for c in rng.choice(UNITS))
+    names = WORKDAY_UNITS if units == "workdays" and rng.random() < 0.8 else UNITS
+    unit = "".join(c.upper() if rng.random() < 0.15 else c for c in rng.choice(names))
     if rng.random() < 0.05:
         unit = rng.choice([" ", "\t"]) + unit + rng.choice(["", " ", "\t"])
     return unit
+
+
+def random_whole_number(rng):
+    """Working days are whole: counts of every size, and now and then another duration."""
+    roll = rng.random()
+    if roll < 0.6:
+        return f"{rng.choice(['', '-'])}{rng.randint(0, rng.choice([10, 300, 5000]))}"
+    if roll < 0.7:
+        return rng.choice(["2609", "-2609", "521722", "-521722", "2608574", "2608575", "-2608575", "3652059"])
+    return random_duration(rng)
+
+
+def random_holiday(rng):
+    roll = rng.random()
+    if roll < 0.05:
+        return rng.choice(["0001-01-01", "9999-12-31", "0001-01-02", "9999-12-30"])
+    year = rng.randint(1985, 2065) if roll < 0.75 else rng.choice([rng.randint(1, 30), rng.randint(9970, 9999)])
+    month = rng.randint(1, 12)
+    day = rng.randint(1, 28)
+    return f"{year:04d}-{month:02d}-{day:02d}"
 
 
 def numeric_literal(rng):
@@ -112,15 +140,25 @@ def main():
     parser.add_argument("count", type=int)
     parser.add_argument("--seed", type=int, default=19)
     parser.add_argument("--starts", choices=["sql", "text", "iso"], default="sql")
+    parser.add_argument("--units", choices=["all", "workdays"], default="all")
+    parser.add_argument("--holidays", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
+    if args.holidays:
+        holidays = [random_holiday(rng) for _ in range(args.count)]
+        holidays[rng.randrange(len(holidays))] = holidays[0]  # a repeat
+        sys.stdout.write("".join(f"{day}\n" for day in holidays))
+        return
+    duration = random_whole_number if args.units == "workdays" else random_duration
     writer = csv.writer(sys.stdout, lineterminator="\n")
     writer.writerow(["start", "duration", "unit", "number", "real"])
     for _ in range(args.count):
         number = numeric_literal(rng)
+        if args.units == "workdays" and rng.random() < 0.8:
+            number = f"{rng.choice(['', '-'])}{rng.randint(0, rng.choice([10, 300, 5000]))}"
         if number.endswith(".") or number.endswith("-") or number in ("", "-"):
             number += "0"
-        writer.writerow([random_start(rng, args.starts), random_duration(rng), random_unit(rng), number,
+        writer.writerow([random_start(rng, args.starts), duration(rng), random_unit(rng, args.units), number,
                          real_text(rng)])
 
 
