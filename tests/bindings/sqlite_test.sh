@@ -6,7 +6,10 @@
 # deterministic (usable in an index) and innocuous (usable from a view with
 # trusted_schema off), a few rows whose answers are known, then ROWS random
 # rows (default 100 000) with text, integer and real durations compared with
-# kestrune-calc's output for the same rows.
+# kestrune-calc's output for the same rows. Then the working days' weekend
+# and holiday arguments: known rows, the argument faults, and ROWS / 5 rows
+# mostly in working days through three weekends with the holidays of a table,
+# compared with kestrune-calc --weekend --holidays.
 #   sqlite_test.sh EXTENSION KESTRUNE_CALC [ROWS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -76,5 +79,103 @@ for duration in duration "CAST(number AS INTEGER)" "CAST(number AS INTEGER) / 8.
     calc --format text "$work/answers.csv" >"$work/text.csv"
     "$python" "$here/compare_rows.py" "$work/iso.csv" "$work/text.csv" "$rows" "SQLite, $duration as duration" \
         "$statuses"
+done
+# --- The weekend and holiday arguments ---------------------------------------
+
+# Without them working days skip Saturday and Sunday; with 'sat,sun' and no
+# holidays every row gives what it gave before.
+differ=$(sql "SELECT count(*) FROM rows
+    WHERE kestrune_delivery(start, duration, unit) IS NOT kestrune_delivery(start, duration, unit, 'sat,sun', '')
+       OR kestrune_delivery_status(start, duration, unit)
+          IS NOT kestrune_delivery_status(start, duration, unit, 'sat,sun', '');")
+[ "$differ" = 0 ] || fail "the default weekend and no holidays change $differ of $rows rows"
+
+# Known rows, the weekend and holidays changing from row to row, so that a
+# calendar kept from one row for the next would show (see
+# postgresql_test.sh); group_concat's list, blanks around its dates, a NULL
+# argument.
+expected='2024-03-17|March 17, 2024|ok
+2024-03-18|March 18, 2024|ok
+2024-03-15|March 15, 2024|ok
+2024-03-17|March 17, 2024|ok
+2024-03-19|March 19, 2024|ok
+2024-02-29|February 29, 2024|ok
+2024-03-15|March 15, 2024|ok
+||invalid
+||
+||'
+got=$(sql "SELECT kestrune_delivery(s, d, u, w, h), kestrune_delivery_text(s, d, u, w, h),
+                  kestrune_delivery_status(s, d, u, w, h)
+           FROM (WITH t(n, s, d, u, w, h) AS (VALUES
+                        (1, '2024-03-14', 1, 'wd', 'fri,sat', ''),
+                        (2, '2024-03-14', '1', 'wd', 'fri,sat', (SELECT group_concat(day) FROM
+                            (SELECT '2024-03-17' AS day UNION ALL SELECT NULL UNION ALL SELECT '2024-12-25'))),
+                        (3, '2024-03-14', 1.0, 'wd', 'sat,sun', ''),
+                        (4, '2024-03-14', 1, 'wd', '0000110', '  '),
+                        (5, '2024-03-14', 1, 'wd', 'none', '2024-03-17, 2024-03-15 ,2024-03-16,  2024-03-18,2024-03-15'),
+                        (6, '2024-01-31', 1, 'months', 'fri,sat', '2024-02-29'),
+                        (7, '2024-03-14', 1, 'days', 'none', '2024-03-15'),
+                        (8, '2024-03-14', 1.5, 'wd', 'fri,sat', ''),
+                        (9, '2024-03-14', 1, 'wd', NULL, ''),
+                        (10, '2024-03-14', 1, 'wd', 'fri,sat', NULL))
+                 SELECT * FROM t)
+           ORDER BY n;")
+[ "$got" = "$expected" ] || fail "known rows with a weekend and holidays: got
+$got
+expected
+$expected"
+
+# SQLite keeps the calendar beside a constant holidays argument: a weekend
+# that changes from row to row must still be read anew.
+got=$(sql "SELECT group_concat(kestrune_delivery('2024-03-14', 1, 'wd', w, '2024-03-20'), ' ')
+           FROM (SELECT 'fri,sat' AS w UNION ALL SELECT 'thu,fri' UNION ALL SELECT 'sat,sun');")
+[ "$got" = "2024-03-17 2024-03-16 2024-03-15" ] || fail "weekends row by row with constant holidays: got $got"
+
+# A weekend or holiday that cannot be used is an error of the statement, in
+# the words of PostgreSQL's and kestrune-calc's.
+checked=0
+while IFS='|' read -r weekend holidays message; do
+    if out=$(sql "SELECT kestrune_delivery_status('2024-03-14', '1', 'wd', '$weekend', '$holidays');" 2>&1); then
+        fail "weekend '$weekend', holidays '$holidays' gave no error: $out"
+    fi
+    grep -qF "$message" <<<"$out" || fail "weekend '$weekend', holidays '$holidays': $out"
+    checked=$((checked + 1))
+done <<'CASES'
+weekends||weekend 'weekends' is not a list of days (sat,sun), none, or seven 0 and 1 from Monday (0000011)
+1111111||weekend '1111111' leaves no working day
+mon,tue,wed,thu,fri,sat,sun||weekend 'mon,tue,wed,thu,fri,sat,sun' leaves no working day
+sat,sun|2024-12-25,10000-01-01|holidays: '10000-01-01' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31
+sat,sun|0000-12-31|holidays: '0000-12-31' is not a date YYYY-MM-DD
+sat,sun|2024-02-30|holidays: '2024-02-30' is not a date YYYY-MM-DD
+sat,sun|2024-12-25,,2024-12-26|holidays: '' is not a date YYYY-MM-DD
+sat,sun|2024-12-25;2024-12-26|holidays: '2024-12-25;2024-12-26' is not a date YYYY-MM-DD
+CASES
+[ "$checked" = 8 ] || fail "$checked argument faults checked, not 8"
+
+# Random rows, mostly in working days, with the holidays of a table through
+# three weekends, each with another duration type.
+work_rows=$((rows / 5))
+"$python" "$here/random_rows.py" "$work_rows" --seed 37 --starts text --units workdays >"$work/workrows.csv"
+"$python" "$here/random_rows.py" 300 --seed 37 --holidays >"$work/holidays.txt"
+sql ".import --csv $work/workrows.csv workrows" "CREATE TABLE holidays (day TEXT);" \
+    ".import $work/holidays.txt holidays" "INSERT INTO holidays VALUES (NULL);"
+for case in "fri,sat duration" "0010001 CAST(number AS INTEGER)" "none CAST(number AS REAL)"; do
+    read -r weekend duration <<<"$case"
+    calendar="'$weekend', (SELECT group_concat(day, ' , ') FROM holidays)"
+    # The holidays must matter: they move many of the rows' dates.
+    moved=$(sql "SELECT count(*) FROM workrows
+        WHERE kestrune_delivery(start, $duration, unit, $calendar)
+              IS NOT kestrune_delivery(start, $duration, unit, '$weekend', '');")
+    [ "$moved" -ge $((work_rows / 20)) ] || fail "the holidays move only $moved of $work_rows rows"
+    sql ".nullvalue '\\N'" ".headers on" ".mode csv" \
+        "SELECT start, $duration AS duration, unit,
+                kestrune_delivery(start, $duration, unit, $calendar) AS got_delivery,
+                kestrune_delivery_text(start, $duration, unit, $calendar) AS got_text,
+                kestrune_delivery_status(start, $duration, unit, $calendar) AS got_status
+         FROM workrows ORDER BY rowid;" | tr -d '\r' >"$work/answers.csv"
+    calc --format iso --weekend "$weekend" --holidays "$work/holidays.txt" "$work/answers.csv" >"$work/iso.csv"
+    calc --format text --weekend "$weekend" --holidays "$work/holidays.txt" "$work/answers.csv" >"$work/text.csv"
+    "$python" "$here/compare_rows.py" "$work/iso.csv" "$work/text.csv" "$work_rows" \
+        "SQLite, weekend $weekend, $duration as duration, holidays moving $moved rows" ok,empty,invalid
 done
 echo "PASS"
