@@ -104,20 +104,8 @@ differ=$(psql_at -c "SELECT count(*) FROM rows
                             kestrune_delivery_status(start, number, unit, 'sat,sun', '{}'));")
 [ "$differ" = 0 ] || fail "the default weekend and no holidays change $differ of $rows rows"
 
-# Known rows, the weekend and holidays changing from row to row, so that a
-# calendar kept from one row for the next would show: Thursday 14 March 2024
-# plus one working day is the Sunday with Friday and Saturday off, the Monday
-# when that Sunday is a holiday (the NULL element is none), the Friday by
-# default; other units count every day whatever the weekend.
-expected='2024-03-17|March 17, 2024|ok
-2024-03-18|March 18, 2024|ok
-2024-03-15|March 15, 2024|ok
-2024-03-17|March 17, 2024|ok
-2024-03-19|March 19, 2024|ok
-2024-02-29|February 29, 2024|ok
-2024-03-15|March 15, 2024|ok
-||invalid
-||'
+# Known rows (toolrows.sh), the weekend and holidays changing from row to
+# row, so that a calendar kept from one row for the next would show.
 got=$(psql_at -c "SET DateStyle = ISO;
   SELECT kestrune_delivery(s, d, u, w, h), kestrune_delivery_text(s, d::float8, u, w, h),
          kestrune_delivery_status(s, d::numeric, u, w, h)
@@ -129,12 +117,13 @@ got=$(psql_at -c "SET DateStyle = ISO;
                (6, date '2024-01-31', '1', 'months', 'fri,sat', '{2024-02-29}'),
                (7, date '2024-03-14', '1', 'days', 'none', '{2024-03-15}'),
                (8, date '2024-03-14', '1.5', 'wd', 'fri,sat', '{}'),
-               (9, date '2024-03-14', '1', 'wd', 'fri,sat', NULL)) AS t(n, s, d, u, w, h)
+               (9, date '2024-03-14', '1', 'wd', NULL, '{}'),
+               (10, date '2024-03-14', '1', 'wd', 'fri,sat', NULL)) AS t(n, s, d, u, w, h)
   ORDER BY n;")
-[ "$got" = "$expected" ] || fail "known rows with a weekend and holidays: got
+[ "$got" = "$calendar_answers" ] || fail "known rows with a weekend and holidays: got
 $got
 expected
-$expected"
+$calendar_answers"
 
 # A weekend or holiday that cannot be used is an error of the query, in
 # kestrune-calc's words, with SQLSTATE 22023 (invalid_parameter_value).

@@ -90,20 +90,9 @@ differ=$(sql "SELECT count(*) FROM rows
           IS NOT kestrune_delivery_status(start, duration, unit, 'sat,sun', '');")
 [ "$differ" = 0 ] || fail "the default weekend and no holidays change $differ of $rows rows"
 
-# Known rows, the weekend and holidays changing from row to row, so that a
-# calendar kept from one row for the next would show (see
-# postgresql_test.sh); group_concat's list, blanks around its dates, a NULL
-# argument.
-expected='2024-03-17|March 17, 2024|ok
-2024-03-18|March 18, 2024|ok
-2024-03-15|March 15, 2024|ok
-2024-03-17|March 17, 2024|ok
-2024-03-19|March 19, 2024|ok
-2024-02-29|February 29, 2024|ok
-2024-03-15|March 15, 2024|ok
-||invalid
-||
-||'
+# Known rows (toolrows.sh), the weekend and holidays changing from row to
+# row, so that a calendar kept from one row for the next would show;
+# group_concat's list, blanks around its dates.
 got=$(sql "SELECT kestrune_delivery(s, d, u, w, h), kestrune_delivery_text(s, d, u, w, h),
                   kestrune_delivery_status(s, d, u, w, h)
            FROM (WITH t(n, s, d, u, w, h) AS (VALUES
@@ -120,10 +109,10 @@ got=$(sql "SELECT kestrune_delivery(s, d, u, w, h), kestrune_delivery_text(s, d,
                         (10, '2024-03-14', 1, 'wd', 'fri,sat', NULL))
                  SELECT * FROM t)
            ORDER BY n;")
-[ "$got" = "$expected" ] || fail "known rows with a weekend and holidays: got
+[ "$got" = "$calendar_answers" ] || fail "known rows with a weekend and holidays: got
 $got
 expected
-$expected"
+$calendar_answers"
 
 # SQLite keeps the calendar beside a constant holidays argument: a weekend
 # that changes from row to row must still be read anew.
