@@ -3,9 +3,13 @@
 # SPDX-License-Identifier: LicenseRef-Tervanis-Proprietary
 """The Python module kestrune: the one-row functions on rows whose answers are
 known and on every kind of argument, delivery_array on every kind of array,
-then ROWS random rows (default 20 000) in a pandas data frame of several
-partitions, computed by a Dask LocalCluster of two worker processes with
-map_partitions and compared with kestrune-calc's output for the same rows.
+the weekend and holiday keywords on known rows, in every form they take and
+with every fault, then ROWS random rows (default 20 000) in a pandas data
+frame of several partitions, computed by a Dask LocalCluster of two worker
+processes with map_partitions and compared with kestrune-calc's output for
+the same rows: once each with text and float durations, and once mostly in
+working days with a weekend and holidays, against kestrune-calc --weekend
+--holidays.
 
   python_test.py KESTRUNE_CALC [ROWS]
 
@@ -136,12 +140,113 @@ def test_arrays():
             pass
 
 
-def add_delivery(part):
-    """One partition's answers, as a worker computes them."""
+# The known rows with a weekend and holidays (tests/bindings/toolrows.sh has
+# the same in SQL): (start, duration, unit), keywords, (delivery, text, status).
+CALENDAR_ROWS = [
+    ((D("2024-03-14"), 1, "wd"), {"weekend": "fri,sat"}, (D("2024-03-17"), "March 17, 2024", "ok")),
+    ((D("2024-03-14"), "1", "wd"), {"weekend": "fri,sat", "holidays": [D("2024-03-17"), None]},
+     (D("2024-03-18"), "March 18, 2024", "ok")),
+    ((D("2024-03-14"), 1.0, "wd"), {}, (D("2024-03-15"), "March 15, 2024", "ok")),
+    ((D("2024-03-14"), 1, "wd"), {"weekend": "0000110"}, (D("2024-03-17"), "March 17, 2024", "ok")),
+    ((D("2024-03-14"), 1, "wd"),
+     {"weekend": "none", "holidays": (D("2024-03-17"), D("2024-03-15"), D("2024-03-16"), D("2024-03-18"),
+                                      D("2024-03-15"))},
+     (D("2024-03-19"), "March 19, 2024", "ok")),
+    ((D("2024-01-31"), 1, "months"), {"weekend": "fri,sat", "holidays": [D("2024-02-29")]},
+     (D("2024-02-29"), "February 29, 2024", "ok")),
+    ((D("2024-03-14"), 1, "days"), {"weekend": "none", "holidays": [D("2024-03-15")]},
+     (D("2024-03-15"), "March 15, 2024", "ok")),
+    ((D("2024-03-14"), 1.5, "wd"), {"weekend": "fri,sat"}, (None, None, "invalid")),
+    ((D("2024-03-14"), None, "wd"), {"weekend": "fri,sat"}, (None, None, None)),
+]
+
+# Every form the holidays take, each holding 17 March 2024 (a Sunday, a
+# working day with Friday and Saturday off) among missing values.
+HOLIDAY_FORMS = [
+    [D("2024-03-17")],
+    {D("2024-03-17")},
+    (d for d in [None, D("2024-03-17")]),
+    [datetime.datetime(2024, 3, 17, 23, 59)],
+    [pd.Timestamp("2024-03-17 08:00"), pd.NaT],
+    [np.datetime64("NaT"), np.datetime64("2024-03-17")],
+    np.array(["2024-03-17", "NaT"], dtype="datetime64[D]"),
+    np.array(["2024-03-17T10:00"], dtype="datetime64[s]"),
+    pd.Series(pd.to_datetime(["2024-03-17", None])),
+    pd.DatetimeIndex(["2024-03-17"]),
+]
+
+NOT_A_DATE = "' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31"
+# keywords, the exception, its message (None: any)
+CALENDAR_FAULTS = [
+    ({"weekend": "weekends"}, ValueError,
+     "weekend 'weekends' is not a list of days (sat,sun), none, or seven 0 and 1 from Monday (0000011)"),
+    ({"weekend": "1111111"}, ValueError, "weekend '1111111' leaves no working day"),
+    ({"weekend": "mon,tue,wed,thu,fri,sat,sun"}, ValueError,
+     "weekend 'mon,tue,wed,thu,fri,sat,sun' leaves no working day"),
+    ({"holidays": np.array(["2024-12-25", "10000-01-01"], dtype="datetime64[D]")}, ValueError,
+     "holidays: '10000-01-01" + NOT_A_DATE),
+    ({"holidays": [D("2024-12-25"), np.datetime64("-0001-01-01")]}, ValueError, "holidays: '-001-01-01" + NOT_A_DATE),
+    ({"holidays": np.array([["2024-12-25"]], dtype="datetime64[D]")}, ValueError,
+     "holidays: the array of dates must have one dimension"),
+    ({"holidays": ["2024-12-25"]}, TypeError, "a holiday is a datetime.date or a numpy.datetime64, not str"),
+    ({"holidays": "2024-12-25"}, TypeError, "holidays is an iterable of dates, not a text"),
+    ({"holidays": 20241225}, TypeError, None),
+    ({"weekend": None}, TypeError, None),
+]
+
+
+def test_calendar():
+    """The weekend and holiday keywords, one row at a time and as arrays."""
+    def as_arrays(start, duration, unit, **keywords):
+        dates, statuses = kestrune.delivery_array(np.array([start], dtype="datetime64[D]"),
+                                                  np.array([duration], dtype=object), unit, **keywords)
+        return None if np.isnat(dates[0]) else dates[0].item(), statuses[0]
+
+    for arguments, keywords, (delivery, text, status) in CALENDAR_ROWS:
+        name = f"{arguments} {keywords}"
+        check(f"delivery{name}", kestrune.delivery(*arguments, **keywords), delivery)
+        check(f"delivery_text{name}", kestrune.delivery_text(*arguments, **keywords), text)
+        check(f"delivery_status{name}", kestrune.delivery_status(*arguments, **keywords), status)
+        check(f"delivery_array{name}", as_arrays(*arguments, **keywords), (delivery, status))
+    forms = 0
+    for holidays in HOLIDAY_FORMS:
+        values = list(holidays) if not hasattr(holidays, "dtype") else holidays
+        check(f"delivery with holidays {holidays!r}",
+              kestrune.delivery(D("2024-03-14"), 1, "wd", weekend="fri,sat", holidays=values), D("2024-03-18"))
+        check(f"delivery_array with holidays {holidays!r}",
+              as_arrays(D("2024-03-14"), 1, "wd", weekend="fri,sat", holidays=values), (D("2024-03-18"), "ok"))
+        forms += 1
+    check("holiday forms checked", forms, len(HOLIDAY_FORMS))
+    faults = 0
+    for keywords, exception, message in CALENDAR_FAULTS:
+        for call in [lambda: kestrune.delivery(D("2024-03-14"), 1, "wd", **keywords),
+                     lambda: as_arrays(D("2024-03-14"), 1, "wd", **keywords)]:
+            try:
+                call()
+                failures.append(f"{keywords} raised no {exception.__name__}")
+            except exception as error:
+                if message is not None:
+                    check(f"the message for {keywords}", str(error), message)
+                faults += 1
+    check("calendar faults checked", faults, 2 * len(CALENDAR_FAULTS))
+    try:
+        kestrune.delivery(D("2024-03-14"), 1, "wd", "fri,sat")
+        failures.append("the weekend was taken as a positional argument")
+    except TypeError:
+        pass
+    return len(CALENDAR_ROWS)
+
+
+def add_delivery(part, **calendar):
+    """One partition's answers, as a worker computes them; calendar holds the
+    weekend and, as a datetime64 array, the holidays."""
     import kestrune as worker_kestrune  # imported in the worker process
     starts = part["start"].to_numpy().astype("datetime64[D]")
-    dates, statuses = worker_kestrune.delivery_array(starts, part["duration"], part["unit"])
-    texts = [worker_kestrune.delivery_text(datetime.date.fromisoformat(s), d, u)
+    dates, statuses = worker_kestrune.delivery_array(starts, part["duration"], part["unit"], **calendar)
+    # One row at a time the holidays come as a list of dates.
+    one_by_one = dict(calendar, holidays=[None if np.isnat(d) else d.item() for d in calendar["holidays"]]) \
+        if calendar else {}
+    texts = [worker_kestrune.delivery_text(datetime.date.fromisoformat(s), d, u, **one_by_one)
              for s, d, u in zip(part["start"], part["duration"], part["unit"])]
     return part.assign(got_delivery=[NULL if np.isnat(d) else str(d) for d in dates],
                        got_text=[NULL if t is None else t for t in texts],
@@ -157,14 +262,36 @@ def test_dask(tool, rows):
                             dtype=str, keep_default_na=False)
         reals = frame.assign(duration=frame["real"].astype(float))
         reals = reals[~reals["duration"].isna()]
+        generated = subprocess.run([sys.executable, os.path.join(HERE, "random_rows.py"), str(rows), "--seed", "41",
+                                    "--starts", "iso", "--units", "workdays"],
+                                   check=True, capture_output=True, text=True).stdout
+        working = pd.read_csv(io.StringIO(generated), dtype=str, keep_default_na=False)
+        holiday_file = os.path.join(work, "holidays.txt")
+        with open(holiday_file, "w") as handle:
+            subprocess.run([sys.executable, os.path.join(HERE, "random_rows.py"), "300", "--seed", "41",
+                            "--holidays"], check=True, stdout=handle)
+        with open(holiday_file) as handle:
+            holidays = np.array([line.strip() for line in handle] + ["NaT"], dtype="datetime64[D]")
+        calendar = {"weekend": "fri,sat", "holidays": holidays}
+        # The holidays must matter: they move many of the rows' dates.
+        working_starts = working["start"].to_numpy().astype("datetime64[D]")
+        with_holidays = kestrune.delivery_array(working_starts, working["duration"], working["unit"], **calendar)[0]
+        without = kestrune.delivery_array(working_starts, working["duration"], working["unit"], weekend="fri,sat")[0]
+        moved = int(np.sum((with_holidays != without) & ~(np.isnat(with_holidays) & np.isnat(without))))
+        if moved < rows // 20:
+            failures.append(f"the holidays move only {moved} of {rows} rows")
         with LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None) as cluster, \
                 Client(cluster) as client:
             client.wait_for_workers(2)
-            for name, data in [("text durations", frame), ("float durations", reals)]:
+            runs = [("text durations", frame, {}, []), ("float durations", reals, {}, []),
+                    (f"working days, weekend fri,sat, holidays moving {moved} rows", working, calendar,
+                     ["--weekend", "fri,sat", "--holidays", holiday_file])]
+            for name, data, keywords, options in runs:
                 columns = data[["start", "duration", "unit"]]
                 # The empty partition, computed here, tells Dask the columns.
                 answers = dd.from_pandas(columns, npartitions=6) \
-                    .map_partitions(add_delivery, meta=add_delivery(columns.iloc[:0])).compute()
+                    .map_partitions(add_delivery, meta=add_delivery(columns.iloc[:0], **keywords), **keywords) \
+                    .compute()
                 check(f"Dask workers used for {name}", answers["pid"].nunique(), 2)
                 # kestrune-calc reads the duration as the module read it: a float as its shortest text.
                 answers = answers.assign(duration=[d if isinstance(d, str) else repr(d) for d in answers["duration"]])
@@ -174,10 +301,11 @@ def test_dask(tool, rows):
                 for form in ["iso", "text"]:
                     out = os.path.join(work, f"{form}.csv")
                     with open(out, "w") as handle:
-                        subprocess.run([tool, "--batch", "--format", form, "--reason", path], stdout=handle,
-                                       check=False)
+                        subprocess.run([tool, "--batch", "--format", form, "--reason", *options, path],
+                                       stdout=handle, check=False)
                     outputs.append(out)
-                statuses = "ok,empty,overflow,invalid" if name == "text durations" else "ok,empty"
+                statuses = {"text durations": "ok,empty,overflow,invalid", "float durations": "ok,empty"}.get(
+                    name, "ok,empty,invalid")
                 result = subprocess.run([sys.executable, os.path.join(HERE, "compare_rows.py"), *outputs,
                                          str(len(data)), f"Python under Dask, {name}", statuses])
                 if result.returncode != 0:
@@ -189,12 +317,14 @@ def main():
     rows = int(sys.argv[2]) if len(sys.argv) > 2 else 20000
     known = test_one_row()
     test_arrays()
+    known_in_calendars = test_calendar()
     test_dask(tool, rows)
     for failure in failures:
         print("FAIL:", failure)
     if failures:
         sys.exit(1)
-    print(f"PASS: {known} known rows one by one and as arrays, {rows} random rows under Dask")
+    print(f"PASS: {known} known rows and {known_in_calendars} with a weekend and holidays one by one and as arrays, "
+          f"{rows} random rows under Dask three times")
 
 
 if __name__ == "__main__":
