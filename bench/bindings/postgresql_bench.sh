@@ -8,7 +8,9 @@
 # run RUNS times (default 5) in turn with the others; prints the median times
 # and the ratios to `start + n * interval '1 month'`. The bare scan (the rows
 # and their starts without any arithmetic) is timed too, so the cost of the
-# arithmetic alone can be compared.
+# arithmetic alone can be compared. The same rows in working days, without
+# and with the weekend and 20 holidays as arguments, show what the calendar
+# arguments cost a row.
 #   bench/bindings/postgresql_bench.sh BUILD_DIR [ROWS] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,12 +24,18 @@ pg_start "$pg_config" "$build/bindings/postgresql/pgxs/kestrune.so" "$here/bindi
 "${pg_psql[@]}" -c "CREATE EXTENSION kestrune;"
 
 rows_of() { echo "FROM (SELECT date '2024-01-31' + i % 1000 AS start, i % 120 AS n FROM generate_series(1, $rows) i) r"; }
-names=(interval kestrune_double kestrune_text scan)
+# 20 holidays over the years the rows span.
+holidays="'{$(for year in 2024 2025 2026 2027; do
+    printf '%s-01-01,%s-05-01,%s-10-03,%s-12-25,%s-12-26,' "$year" "$year" "$year" "$year" "$year"
+done | sed 's/,$//')}'"
+names=(interval kestrune_double kestrune_text scan workdays workdays_calendar)
 declare -A query=(
     [interval]="SELECT count(start + n * interval '1 month') $(rows_of)"
     [kestrune_double]="SELECT count(kestrune_delivery(start, n, 'months')) $(rows_of)"
     [kestrune_text]="SELECT count(kestrune_delivery(start, n::text, 'months')) $(rows_of)"
     [scan]="SELECT count(start + n) $(rows_of)"
+    [workdays]="SELECT count(kestrune_delivery(start, n, 'workdays')) $(rows_of)"
+    [workdays_calendar]="SELECT count(kestrune_delivery(start, n, 'workdays', 'sat,sun', $holidays)) $(rows_of)"
 )
 declare -A times
 for ((run = 0; run < runs; run++)); do
@@ -45,9 +53,11 @@ for name in "${names[@]}"; do
 done
 echo "PostgreSQL $("$pg_config" --version | awk '{print $2}'), $rows rows, median of $runs runs, one process"
 for name in "${names[@]}"; do
-    printf '  %-16s %10.1f ms  %s\n' "$name" "${med[$name]}" "${query[$name]%% FROM *}"
+    printf '  %-17s %10.1f ms  %.90s\n' "$name" "${med[$name]}" "${query[$name]%% FROM (*}"
 done
-awk -v i="${med[interval]}" -v d="${med[kestrune_double]}" -v t="${med[kestrune_text]}" -v s="${med[scan]}" 'BEGIN {
+awk -v i="${med[interval]}" -v d="${med[kestrune_double]}" -v t="${med[kestrune_text]}" -v s="${med[scan]}" \
+    -v w="${med[workdays]}" -v c="${med[workdays_calendar]}" 'BEGIN {
     printf "  ratio_to_interval (double duration): %.2f   (text duration): %.2f\n", d / i, t / i
+    printf "  working days with the weekend and 20 holidays as arguments: %.2f of the three-argument form\n", c / w
     printf "  beyond the bare scan: interval %.1f ms, kestrune_delivery %.1f ms (double), %.1f ms (text)\n", i - s, d - s, t - s
 }'
