@@ -28,13 +28,14 @@ rows_of() { echo "FROM (SELECT date '2024-01-31' + i % 1000 AS start, i % 120 AS
 holidays="'{$(for year in 2024 2025 2026 2027; do
     printf '%s-01-01,%s-05-01,%s-10-03,%s-12-25,%s-12-26,' "$year" "$year" "$year" "$year" "$year"
 done | sed 's/,$//')}'"
-names=(interval kestrune_double kestrune_text scan workdays workdays_calendar)
+names=(interval kestrune_double kestrune_text scan workdays workdays_no_holidays workdays_calendar)
 declare -A query=(
     [interval]="SELECT count(start + n * interval '1 month') $(rows_of)"
     [kestrune_double]="SELECT count(kestrune_delivery(start, n, 'months')) $(rows_of)"
     [kestrune_text]="SELECT count(kestrune_delivery(start, n::text, 'months')) $(rows_of)"
     [scan]="SELECT count(start + n) $(rows_of)"
     [workdays]="SELECT count(kestrune_delivery(start, n, 'workdays')) $(rows_of)"
+    [workdays_no_holidays]="SELECT count(kestrune_delivery(start, n, 'workdays', 'sat,sun', '{}')) $(rows_of)"
     [workdays_calendar]="SELECT count(kestrune_delivery(start, n, 'workdays', 'sat,sun', $holidays)) $(rows_of)"
 )
 declare -A times
@@ -53,11 +54,12 @@ for name in "${names[@]}"; do
 done
 echo "PostgreSQL $("$pg_config" --version | awk '{print $2}'), $rows rows, median of $runs runs, one process"
 for name in "${names[@]}"; do
-    printf '  %-17s %10.1f ms  %.90s\n' "$name" "${med[$name]}" "${query[$name]%% FROM (*}"
+    printf '  %-20s %10.1f ms  %.90s\n' "$name" "${med[$name]}" "${query[$name]%% FROM (*}"
 done
 awk -v i="${med[interval]}" -v d="${med[kestrune_double]}" -v t="${med[kestrune_text]}" -v s="${med[scan]}" \
-    -v w="${med[workdays]}" -v c="${med[workdays_calendar]}" 'BEGIN {
+    -v w="${med[workdays]}" -v c="${med[workdays_calendar]}" -v e="${med[workdays_no_holidays]}" 'BEGIN {
     printf "  ratio_to_interval (double duration): %.2f   (text duration): %.2f\n", d / i, t / i
-    printf "  working days with the weekend and 20 holidays as arguments: %.2f of the three-argument form\n", c / w
+    printf "  working days with the weekend and 20 holidays as arguments: %.2f of the three-argument form" \
+           " (%.2f with no holidays)\n", c / w, e / w
     printf "  beyond the bare scan: interval %.1f ms, kestrune_delivery %.1f ms (double), %.1f ms (text)\n", i - s, d - s, t - s
 }'
