@@ -106,6 +106,20 @@ build_calendar(const char *weekend, Size weekend_length, ArrayType *holidays)
 	return calendar;
 }
 
+/* bytes copied into context, in place of *kept (NULL for none); *kept is
+ * NULL should the allocation fail. */
+static void
+keep_bytes(MemoryContext context, char **kept, const char *bytes, Size length)
+{
+	if (*kept != NULL)
+	{
+		pfree(*kept);
+		*kept = NULL;
+	}
+	*kept = MemoryContextAlloc(context, length + 1);
+	memcpy(*kept, bytes, length);
+}
+
 /* The calendar of arguments 3 (weekend) and 4 (holidays) of this row. */
 static const KestruneCalendar *
 calendar_of(FunctionCallInfo fcinfo)
@@ -117,8 +131,6 @@ calendar_of(FunctionCallInfo fcinfo)
 	Size		holidays_length = VARSIZE(holidays);
 	MemoryContext context = fcinfo->flinfo->fn_mcxt;
 	CalendarCache *cache = (CalendarCache *) fcinfo->flinfo->fn_extra;
-	char	   *weekend_copy;
-	char	   *holidays_copy;
 	KestruneCalendar *calendar;
 
 	if (cache == NULL)
@@ -135,24 +147,18 @@ calendar_of(FunctionCallInfo fcinfo)
 		memcmp(cache->holidays, holidays, holidays_length) == 0)
 		return cache->calendar;
 
-	/* The copies before the calendar: an error in either step leaves the
-	 * cache whole, and copies made go with the context. */
-	weekend_copy = MemoryContextAlloc(context, weekend_length + 1);
-	memcpy(weekend_copy, weekend_bytes, weekend_length);
-	holidays_copy = MemoryContextAlloc(context, holidays_length);
-	memcpy(holidays_copy, holidays, holidays_length);
 	calendar = build_calendar(weekend_bytes, weekend_length, holidays);
 
+	/* Nothing raises an error between building the calendar and keeping it
+	 * where the reset callback frees it. The arguments it was built from are
+	 * copied after it: until both are in place, no row matches them
+	 * (holidays_length 0 is no array's). */
 	kestrune_calendar_free(cache->calendar);
-	if (cache->weekend != NULL)
-	{
-		pfree(cache->weekend);
-		pfree(cache->holidays);
-	}
 	cache->calendar = calendar;
-	cache->weekend = weekend_copy;
+	cache->holidays_length = 0;
+	keep_bytes(context, &cache->weekend, weekend_bytes, weekend_length);
+	keep_bytes(context, &cache->holidays, (const char *) holidays, holidays_length);
 	cache->weekend_length = weekend_length;
-	cache->holidays = holidays_copy;
 	cache->holidays_length = holidays_length;
 	return calendar;
 }
