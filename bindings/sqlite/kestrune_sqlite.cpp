@@ -45,19 +45,36 @@ cli::RowOutcome Evaluate(sqlite3_value** argv, const datelogic::WorkingDayCalend
     return cli::EvaluateEngineRow(TextOf(argv[0]), TextOf(argv[1]), TextOf(argv[2]), workingDays);
 }
 
-// A calendar with the argument texts it was built from. SQLite keeps it
-// beside the holidays argument while that argument is constant; the texts
-// are compared all the same, since the weekend argument may change.
-struct CachedCalendar {
+// A calendar and the argument texts it was built from.
+struct BuiltCalendar {
     std::string weekend;
     std::string holidays;
     datelogic::WorkingDayCalendar calendar;
 };
+using SharedCalendar = std::shared_ptr<const BuiltCalendar>;
 constexpr int kHolidaysArgument = 4;
 
-void DeleteCalendar(void* calendar)
+// A calendar is kept for the rows after the one that built it in two places.
+// SQLite keeps auxdata beside the holidays argument while that argument is
+// constant (a literal, a bound parameter), and then only the weekend needs
+// comparing. A holiday list from a subquery, (SELECT group_concat(day) FROM
+// holidays), is the same for every row but not constant to SQLite, so each
+// function also keeps the last calendar it built on its connection (its user
+// data), found again by comparing both texts. A connection runs one call at
+// a time. A statement whose calendar a statement before it built compares
+// the texts on every row: slower, never wrong.
+struct LastCalendar {
+    SharedCalendar calendar;
+};
+
+void DeleteLastCalendar(void* last)
 {
-    delete static_cast<CachedCalendar*>(calendar);
+    delete static_cast<LastCalendar*>(last);
+}
+
+void DeleteKeptCalendar(void* kept)
+{
+    delete static_cast<SharedCalendar*>(kept);
 }
 
 using Answer = void (*)(sqlite3_context*, const cli::RowOutcome&);
@@ -75,17 +92,22 @@ void Call(sqlite3_context* context, int argc, sqlite3_value** argv, Answer answe
     try {
         const std::string_view weekend = TextOf(argv[3]);
         const std::string_view holidays = TextOf(argv[kHolidaysArgument]);
-        const auto* cached = static_cast<const CachedCalendar*>(sqlite3_get_auxdata(context, kHolidaysArgument));
-        if (cached && cached->weekend == weekend && cached->holidays == holidays)
-            return answer(context, Evaluate(argv, cached->calendar));
+        const auto* kept = static_cast<const SharedCalendar*>(sqlite3_get_auxdata(context, kHolidaysArgument));
+        if (kept && (*kept)->weekend == weekend)
+            return answer(context, Evaluate(argv, (*kept)->calendar));
+        SharedCalendar& last = static_cast<LastCalendar*>(sqlite3_user_data(context))->calendar;
+        if (last && last->weekend == weekend && last->holidays == holidays)
+            return answer(context, Evaluate(argv, last->calendar));
         cli::EngineCalendar built = cli::EngineCalendarOfList(weekend, holidays);
         if (!built.calendar)
             return sqlite3_result_error(context, built.error.data(), static_cast<int>(built.error.size()));
-        auto fresh = std::make_unique<CachedCalendar>(
-            CachedCalendar{std::string(weekend), std::string(holidays), std::move(*built.calendar)});
-        answer(context, Evaluate(argv, fresh->calendar));
-        // Last: SQLite may delete the calendar before this call returns.
-        sqlite3_set_auxdata(context, kHolidaysArgument, fresh.release(), DeleteCalendar);
+        last = std::make_shared<const BuiltCalendar>(
+            BuiltCalendar{std::string(weekend), std::string(holidays), std::move(*built.calendar)});
+        answer(context, Evaluate(argv, last->calendar));
+        // Handed to SQLite only when built: beside an argument that is not
+        // constant it would be deleted after every row. Last, since SQLite
+        // may delete it before this call returns.
+        sqlite3_set_auxdata(context, kHolidaysArgument, new SharedCalendar(last), DeleteKeptCalendar);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
     }
@@ -146,12 +168,16 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_kestrune_init(sqli
     };
     for (const auto& [name, function] : functions) {
         // Three arguments, or five with the weekend and the holidays.
-        for (const int arguments : {3, 5}) {
-            const int rc =
-                sqlite3_create_function_v2(db, name, arguments, kFlags, nullptr, function, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK)
-                return rc;
-        }
+        int rc = sqlite3_create_function_v2(db, name, 3, kFlags, nullptr, function, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+        // SQLite deletes the user data, also when the registration fails.
+        auto* last = new (std::nothrow) LastCalendar;
+        if (!last)
+            return SQLITE_NOMEM;
+        rc = sqlite3_create_function_v2(db, name, 5, kFlags, last, function, nullptr, nullptr, DeleteLastCalendar);
+        if (rc != SQLITE_OK)
+            return rc;
     }
     return SQLITE_OK;
 }
