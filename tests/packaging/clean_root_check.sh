@@ -12,17 +12,24 @@
 # calculator there (the root's libraries, plugins and fonts only, no runtime
 # folder, a bare environment) in an X server of its own and checks that its
 # main window appears and that Exit ends it with exit code 0; then purges the
-# package and checks that none of its files is left. Prints how long each
-# phase took. Needs root; nothing is kept between runs.
-#   clean_root_check.sh [--from PREVIOUS_DEB] DEB [SCREENSHOT_FOLDER]
+# package and checks that none of its files is left. With --bindings, the
+# engines' packages are then installed, used and purged in the same root
+# (bindings_in_root.sh). Prints how long each phase took. Needs root;
+# nothing is kept between runs.
+#   clean_root_check.sh [--from PREVIOUS_DEB] [--bindings POSTGRESQL_DEB SQLITE_DEB PYTHON_DEB]
+#                       DEB [SCREENSHOT_FOLDER]
 set -euo pipefail
 
-usage="usage: clean_root_check.sh [--from PREVIOUS_DEB] DEB [SCREENSHOT_FOLDER]"
+usage="usage: clean_root_check.sh [--from PREVIOUS_DEB] [--bindings POSTGRESQL_DEB SQLITE_DEB PYTHON_DEB] DEB [SCREENSHOT_FOLDER]"
 previous=
-if [ "${1:-}" = --from ]; then
-    previous=$(realpath "${2:?$usage}")
-    shift 2
-fi
+bindings=()
+while :; do
+    case ${1:-} in
+        --from) previous=$(realpath "${2:?$usage}"); shift 2 ;;
+        --bindings) bindings=("${2:?$usage}" "${3:?$usage}" "${4:?$usage}"); shift 4 ;;
+        *) break ;;
+    esac
+done
 deb=$(realpath "${1:?$usage}")
 screenshots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -106,3 +113,8 @@ left=$(find "$root/usr" "$root/etc" -path '*kestrune*' | sed "s|^$root||")
 [ -z "$left" ] || fail "removing the package left: $left"
 phase "apt-get remove --purge"
 echo "PASS: $(basename "$deb") installs without recommends, starts and removes cleanly in a clean root"
+
+if [ ${#bindings[@]} -gt 0 ]; then
+    "$here/bindings_in_root.sh" "$root" "${bindings[@]}"
+    phase "the bindings installed, used and purged"
+fi

@@ -18,8 +18,9 @@
 #    in a clean root with its tests (clean_root_build.sh), lintian-clean,
 #    its binary packages the same as the script's (names, fields, files and
 #    their modes); the previous release's package (previous_release.sh)
-#    installed in a clean root, upgraded to this one, started and purged
-#    (clean_root_check.sh). Without root, the tarball is built and tested in
+#    installed in a clean root, upgraded to this one, started and purged,
+#    then the engines' bindings installed, used and purged in the same root
+#    (clean_root_check.sh, bindings_in_root.sh). Without root, the tarball is built and tested in
 #    a clean folder instead.
 # Prints how long each step took.
 #   package_check.sh
@@ -117,12 +118,26 @@ programs=(usr/lib/kestrune/kestrune usr/lib/kestrune/kestrune-help usr/bin/kestr
 for program in "${programs[@]}"; do
     file -b "$unpacked/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
+# The engines' modules, each package unpacked into a folder of its own.
+binding_debs=()
+modules=()
+for package in postgresql-15-kestrune libsqlite3-mod-kestrune python3-kestrune; do
+    binding_debs+=("$(printf '%s\n' "${debs[@]}" | grep "/${package}_[^/]*\.deb$")") ||
+        fail "package.sh made no $package"
+    dpkg-deb -x "${binding_debs[-1]}" "$scratch/$package"
+    module=$(cd "$scratch/$package" && find usr -name '*.so')
+    [ "$(wc -l <<<"$module")" -eq 1 ] && file -b "$scratch/$package/$module" | grep -q ', stripped' ||
+        fail "$package does not hold one stripped module: ${module:-none}"
+    modules+=("$scratch/$package/$module")
+done
 # Control-flow protection is not among the flags of this Debian release's
 # dpkg-buildflags, so it is not required here. hardening-check counts
 # Fortify Source as missing in a program file whose calls all have buffer
 # sizes unknown at compile time, since none of them could be checked; for
-# such a file the package build's compile commands must show the flag.
-report=$(cd "$unpacked" && hardening-check --nocfprotection "${programs[@]}") || {
+# such a file the package build's compile commands must show the flag (the
+# PostgreSQL module's C file gets it from pg_config --cppflags). Position
+# independence is ignored for the modules, which are shared objects.
+report=$(cd "$unpacked" && hardening-check --nocfprotection "${programs[@]}" "${modules[@]}") || {
     missing=$(grep -E ': (no|unknown)' <<<"$report" | grep -Ev '\(ignored\)|^ *Stack clash protection: unknown' |
               grep -v 'Fortify Source functions: no, only unprotected functions found!' || true)
     [ -z "$missing" ] || { echo "$report" >&2; fail "hardening-check finds a hardening feature missing"; }
@@ -130,10 +145,13 @@ report=$(cd "$unpacked" && hardening-check --nocfprotection "${programs[@]}") ||
     fortified=$(grep -c '"command":.* -D_FORTIFY_SOURCE=[23] ' "$build/compile_commands.json")
     ((compiles > 0 && fortified == compiles)) ||
         { echo "$report" >&2; fail "$((compiles - fortified)) of $compiles compile commands lack _FORTIFY_SOURCE"; }
+    pg_config=$(sed -n 's/^KESTRUNE_PG_CONFIG:FILEPATH=//p' "$build/CMakeCache.txt")
+    "$pg_config" --cppflags | grep -qE -- '-D_FORTIFY_SOURCE=[23]( |$)' ||
+        { echo "$report" >&2; fail "$pg_config --cppflags lacks _FORTIFY_SOURCE, which the PostgreSQL module needs"; }
 }
 echo "hardening-check:"
-sed 's/^/  /' <<<"$report"
-echo "hardening: PIE, stack protector, relro and bindnow in every program file; _FORTIFY_SOURCE in all $(grep -c '"command":' "$build/compile_commands.json") compile commands"
+sed "s|$scratch/||" <<<"$report" | sed 's/^/  /'
+echo "hardening: PIE, stack protector, relro and bindnow in every program file, the same but PIE in the modules; _FORTIFY_SOURCE in all $(grep -c '"command":' "$build/compile_commands.json") compile commands"
 
 "$here/tests/packaging/check_installed_tree.sh" "$unpacked/usr" "$version_query" "$version" /usr
 step "lintian, hardening and the installed tree"
@@ -169,7 +187,7 @@ same_package() {
          <(dpkg-deb -c "$2" | awk '$6 != "./" {print $1, $2, $6, $7, $8}' | sort -k3) >&2 ||
         fail "$(basename "$1") from dpkg-buildpackage holds other files than the script's"
     for field in Package Version Architecture Maintainer Section Priority Homepage Description \
-                 Recommends Suggests Breaks Conflicts Replaces Provides; do
+                 Recommends Suggests Enhances Breaks Conflicts Replaces Provides; do
         [ "$(dpkg-deb -f "$1" "$field")" = "$(dpkg-deb -f "$2" "$field")" ] ||
             fail "$(basename "$1"): $field differs between dpkg-buildpackage and the script"
     done
@@ -208,7 +226,8 @@ fi
 status=0
 previous=$("$here/tests/packaging/previous_release.sh" "$scratch/previous") || fail "the previous release does not build"
 step "the previous release's package"
-"$here/tests/packaging/clean_root_check.sh" --from "$previous" "$deb" "$here/build-package/clean-root" || status=$?
+"$here/tests/packaging/clean_root_check.sh" --from "$previous" --bindings "${binding_debs[@]}" \
+    "$deb" "$here/build-package/clean-root" || status=$?
 ((status == 0 || status == 77)) || fail "the package does not upgrade, work and purge in a clean root"
 ((status == 77)) || step "install, upgrade and purge in a clean root"
 echo "PASS: ${debs[*]##*/}"

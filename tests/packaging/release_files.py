@@ -8,9 +8,10 @@
 - debian/copyright is packaging/copyright, and LICENSE names the same holder
   and terms, and the licence of the SPDX lines;
 - every package debian/control needs to build is installed by
-  scripts/deps.sh (its run list, or the test list for one needed by the
-  tests only), and so is every package a binary package depends on; and
-  every package of the run list is named in debian/control.
+  scripts/deps.sh (its run or binding list, or the test list for one needed
+  by the tests only), and so is every package a binary package depends on
+  (the calculator's in the run list, the bindings' in any list); and every
+  package of the run and binding lists is named in debian/control.
 """
 import pathlib
 import re
@@ -48,7 +49,7 @@ def relations(text):
 def deps_lists():
     text = (ROOT / "scripts" / "deps.sh").read_text(encoding="utf-8")
     lists = {}
-    for name in ("run", "test"):
+    for name in ("run", "binding", "test"):
         match = re.search(rf"^{name}_packages=\((.*?)\)", text, re.S | re.M)
         lists[name] = set(match.group(1).split()) if match else set()
     return lists
@@ -82,24 +83,33 @@ def problems():
     stanzas = [fields(s) for s in (ROOT / "debian" / "control").read_text(encoding="utf-8").split("\n\n")
                if s.strip()]
     lists = deps_lists()
-    needed = relations(stanzas[0].get("Build-Depends", ""))
+    built = lists["run"] | lists["binding"]
+    everything = built | lists["test"]
+    # (package, the lists that may install it, which they are called)
+    needed = [(name, everything if tests_only else built,
+               "run, binding or test list" if tests_only else "run or binding list")
+              for name, tests_only in relations(stanzas[0].get("Build-Depends", ""))]
+    ours = {s.get("Package") for s in stanzas[1:]}
     for binary in stanzas[1:]:
-        needed += [(name, False) for name, _ in relations(binary.get("Depends", ""))
-                   if name not in {s.get("Package") for s in stanzas[1:]}]
-    for name, tests_only in needed:
+        # The calculator runs on what the run list installs; an engine's
+        # binding needs its engine, which only the tests install.
+        wanted, where = ((lists["run"], "run list") if binary.get("Package") == "kestrune"
+                         else (everything, "run, binding or test list"))
+        needed += [(name, wanted, where) for name, _ in relations(binary.get("Depends", ""))
+                   if name not in ours]
+    for name, wanted, where in needed:
         if name.startswith("debhelper"):
             continue  # the package build's own tool, not the CMake build's
-        wanted = lists["run"] | lists["test"] if tests_only else lists["run"]
         if name not in wanted:
-            where = "run or test list" if tests_only else "run list"
             found.append(f"debian/control needs {name}, which the {where} of scripts/deps.sh lacks")
     # The other way round: what deps.sh installs to build and run is named
-    # in debian/control, so a package build cannot miss it (g++ comes with
-    # build-essential, which every package build has).
-    named = {name for name, _ in needed}
-    for name in sorted(lists["run"] - named - {"g++"}):
+    # in debian/control, so a package build cannot miss it (g++ and make
+    # come with build-essential, which every package build has, and which
+    # Debian's policy leaves out of Build-Depends).
+    named = {name for name, _, _ in needed}
+    for name in sorted(built - named - {"g++", "make"}):
         found.append(f"scripts/deps.sh installs {name} to build or run, which debian/control does not name")
-    checked = len(needed) + len(lists["run"])
+    checked = len(needed) + len(built)
     return found, checked
 
 
