@@ -8,7 +8,8 @@
 # times and the ratio. Both take the same start texts and month counts; the
 # bare scan (the same rows without any arithmetic) is timed too, and the
 # same rows in working days without and with the weekend and 20 holidays as
-# arguments, the holidays from a table through group_concat.
+# arguments: the holidays written out, and from a table through a
+# group_concat subquery, which SQLite runs again for every row.
 #   bench/bindings/sqlite_bench.sh BUILD_DIR [ROWS] [RUNS]
 set -euo pipefail
 build=$(cd "${1:?usage: sqlite_bench.sh BUILD_DIR [ROWS] [RUNS]}" && pwd)
@@ -17,21 +18,27 @@ extension=$build/bindings/sqlite/kestrune
 
 # The starts: a thousand days from 31 January 2024, made once as texts.
 rows_of="FROM generate_series(1, $rows) JOIN starts ON starts.k = value % 1000"
-names=(date kestrune scan workdays workdays_holidays)
+# 20 holidays over the years the rows span.
+days=()
+for year in 2024 2025 2026 2027; do
+    days+=("$year-01-01" "$year-05-01" "$year-10-03" "$year-12-25" "$year-12-26")
+done
+holidays="'$(IFS=,; echo "${days[*]}")'"
+names=(date kestrune scan workdays workdays_holidays workdays_subquery)
 declare -A query=(
     [date]="SELECT count(date(s, '+' || (value % 120) || ' months')) $rows_of;"
     [kestrune]="SELECT count(kestrune_delivery(s, value % 120, 'months')) $rows_of;"
     [scan]="SELECT count(s || (value % 120)) $rows_of;"
     [workdays]="SELECT count(kestrune_delivery(s, value % 120, 'workdays')) $rows_of;"
-    [workdays_holidays]="SELECT count(kestrune_delivery(s, value % 120, 'workdays', 'sat,sun',
+    [workdays_holidays]="SELECT count(kestrune_delivery(s, value % 120, 'workdays', 'sat,sun', $holidays)) $rows_of;"
+    [workdays_subquery]="SELECT count(kestrune_delivery(s, value % 120, 'workdays', 'sat,sun',
                                                         (SELECT group_concat(day) FROM holidays))) $rows_of;"
 )
 script=(".load $extension"
         "CREATE TEMP TABLE starts (k INTEGER PRIMARY KEY, s TEXT);"
         "INSERT INTO starts SELECT value, date('2024-01-31', '+' || value || ' days') FROM generate_series(0, 999);"
         "CREATE TEMP TABLE holidays (day TEXT);"
-        "INSERT INTO holidays SELECT value || column1 FROM generate_series(2024, 2027)
-            CROSS JOIN (VALUES ('-01-01'), ('-05-01'), ('-10-03'), ('-12-25'), ('-12-26'));"
+        "INSERT INTO holidays VALUES $(printf "('%s')," "${days[@]}" | sed 's/,$//');"
         ".timer on")
 for ((run = 0; run < runs; run++)); do
     for name in "${names[@]}"; do
@@ -44,7 +51,7 @@ while read -r name seconds; do
 done < <(printf '%s\n' "${script[@]}" | sqlite3 -batch -bail :memory: | awk '
     # Each name comes first, then the timing of its own SELECT, the count,
     # and the timing of the query.
-    /^(date|kestrune|scan|workdays|workdays_holidays)$/ { name = $1; skip = 1; next }
+    /^(date|kestrune|scan|workdays|workdays_holidays|workdays_subquery)$/ { name = $1; skip = 1; next }
     /^Run Time:/ { if (skip) { skip = 0 } else if (name != "") { print name, $4; name = "" } }')
 median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 declare -A med
@@ -53,11 +60,12 @@ for name in "${names[@]}"; do
 done
 echo "SQLite $(sqlite3 -version | awk '{print $1}'), $rows rows, median of $runs runs"
 for name in "${names[@]}"; do
-    printf '  %-18s %8.3f s  %s\n' "$name" "${med[$name]}" "$(tr -s ' \n' ' ' <<<"${query[$name]%% FROM generate_series*}")"
+    printf '  %-18s %8.3f s  %.100s\n' "$name" "${med[$name]}" "$(tr -s ' \n' ' ' <<<"${query[$name]%% FROM generate_series*}")"
 done
 awk -v d="${med[date]}" -v k="${med[kestrune]}" -v s="${med[scan]}" -v w="${med[workdays]}" \
-    -v h="${med[workdays_holidays]}" 'BEGIN {
+    -v h="${med[workdays_holidays]}" -v q="${med[workdays_subquery]}" 'BEGIN {
     printf "  ratio_to_date: %.2f\n", k / d
-    printf "  working days with the weekend and 20 holidays as arguments: %.2f of the three-argument form\n", h / w
+    printf "  working days with the weekend and 20 holidays as arguments: %.2f of the three-argument form" \
+           " (%.2f with the holidays from a subquery)\n", h / w, q / w
     printf "  beyond the bare scan: date() %.3f s, kestrune_delivery %.3f s\n", d - s, k - s
 }'
