@@ -47,16 +47,20 @@ if ! log=$(in_root apt-get install -y -q --no-install-recommends sqlite3 \
 fi
 echo "clean root: installed ${names[*]} ($(grep -c '^Setting up ' <<<"$log") packages)"
 
+# Each with the working days' weekend and holidays too: five working days
+# from Friday 20 December 2024 over Christmas.
 got=$(in_root sqlite3 :memory: ".load /usr/lib/x86_64-linux-gnu/sqlite3/kestrune" \
-      "SELECT kestrune_delivery('2024-01-31', 1, 'month'), kestrune_delivery_status('2024-03-15', 'soon', 'd');")
-[ "$got" = "2024-02-29|empty" ] || fail "sqlite3 in the root: got '$got'"
+      "SELECT kestrune_delivery('2024-01-31', 1, 'month'), kestrune_delivery_status('2024-03-15', 'soon', 'd'),
+              kestrune_delivery('2024-12-20', 5, 'workdays', 'sat,sun', '2024-12-25,2024-12-26');")
+[ "$got" = "2024-02-29|empty|2024-12-31" ] || fail "sqlite3 in the root: got '$got'"
 
 got=$(in_root python3 -c '
 import datetime, numpy, kestrune
 print(kestrune.delivery(datetime.date(2024, 1, 31), 1, "month"))
 dates, statuses = kestrune.delivery_array(numpy.array(["2024-01-31"], dtype="datetime64[D]"), [1.5], "m")
-print(dates[0], statuses[0])')
-[ "$got" = $'2024-02-29\n2024-03-15 ok' ] || fail "python3 in the root: got '$got'"
+print(dates[0], statuses[0])
+print(kestrune.delivery(datetime.date(2024, 12, 20), 5, "workdays", weekend="fri,sat"))')
+[ "$got" = $'2024-02-29\n2024-03-15 ok\n2024-12-26' ] || fail "python3 in the root: got '$got'"
 
 mkdir -p "$root$server/data"
 in_root chown postgres "$server" "$server/data"
@@ -65,8 +69,9 @@ in_root runuser -u postgres -- /usr/lib/postgresql/15/bin/initdb -D "$server/dat
 in_root runuser -u postgres -- /usr/lib/postgresql/15/bin/pg_ctl -D "$server/data" -l "$server/server.log" -w \
     -o "-k $server -c listen_addresses=''" start >/dev/null || { cat "$root$server/server.log" >&2; fail "no server"; }
 got=$(in_root runuser -u postgres -- psql -X -q -A -t -h "$server" -d postgres -v ON_ERROR_STOP=1 \
-      -c "CREATE EXTENSION kestrune;" -c "SELECT kestrune_delivery(date '2024-01-31', '1', 'month');")
-[ "$got" = "2024-02-29" ] || fail "psql in the root: got '$got'"
+      -c "CREATE EXTENSION kestrune;" -c "SELECT kestrune_delivery(date '2024-01-31', '1', 'month'),
+                kestrune_delivery(date '2024-12-20', 5, 'workdays', 'sat,sun', '{2024-12-25,2024-12-26}');")
+[ "$got" = "2024-02-29|2024-12-31" ] || fail "psql in the root: got '$got'"
 stop_server
 echo "clean root: the extension answers in psql, the module in sqlite3 and python3"
 
