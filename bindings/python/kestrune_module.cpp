@@ -190,7 +190,14 @@ datelogic::WorkingDayCalendar CalendarOf(std::string_view weekend, const py::han
 std::optional<cli::RowOutcome> EvaluateOne(const py::handle& start, const py::handle& duration, const py::handle& unit,
                                            std::string_view weekend, const py::handle& holidays)
 {
-    const datelogic::WorkingDayCalendar workingDays = CalendarOf(weekend, holidays);
+    // One row is one call: the default keywords take the default calendar
+    // rather than building it again for every row of an apply().
+    const bool defaultKeywords =
+        weekend == "sat,sun" && PyTuple_Check(holidays.ptr()) && PyTuple_GET_SIZE(holidays.ptr()) == 0;
+    std::optional<datelogic::WorkingDayCalendar> built;
+    if (!defaultKeywords)
+        built = CalendarOf(weekend, holidays);
+    const datelogic::WorkingDayCalendar& workingDays = built ? *built : cli::DefaultWorkingDays();
     if (start.is_none())
         return std::nullopt;
     if (!PyDate_Check(start.ptr()))
